@@ -1,0 +1,25 @@
+#include "app/win_main.h"
+
+#include <string>
+#include <utility>
+
+#include "app/command_line.h"
+#include "collect/extension_set.h"
+#include "collect/walk_path.h"
+#include "report/clipboard_copy.h"
+#include "report/report_box.h"
+#include "report/report_text.h"
+
+namespace tressik {
+
+int WinMain(void* /*hInstance*/, void* /*hPrevInstance*/, const char* lpCmdLine, int /*nCmdShow*/) {
+  ExtensionSet set;
+  SplitCommandTail(lpCmdLine, [&set](std::string token) { WalkPath(set, std::move(token)); });
+  // Declared after the set, so it is released before the set is destroyed.
+  const std::string report = BuildReportText(set);
+  CopyTextToClipboard(report);  // a failed copy changes nothing that follows
+  ShowReportBox(report);
+  return 0;
+}
+
+}  // namespace tressik

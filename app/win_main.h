@@ -1,0 +1,10 @@
+#pragma once
+
+namespace tressik {
+
+// One whole run: walks every path of the command-line tail `lpCmdLine`,
+// copies the report to the clipboard and shows it, and returns 0 once the
+// box has been dismissed. The other parameters are ignored.
+int WinMain(void* hInstance, void* hPrevInstance, const char* lpCmdLine, int nCmdShow);
+
+}  // namespace tressik

@@ -1,0 +1,51 @@
+#include "app/win_main.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_platform.h"
+
+namespace tressik {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines CallsStartingWith(const std::string& prefix) {
+  Lines found;
+  for (const std::string& call : fake::Calls())
+    if (call.rfind(prefix, 0) == 0) found.push_back(call);
+  return found;
+}
+
+TEST(WinMain, WalksEveryTokenInOrderThenCopiesAndShowsTheReport) {
+  fake::Reset();
+  fake::AddFile("C:\\a.txt");
+  fake::AddFolder("C:\\My Files", {".", "..", "b.BMP"});
+  fake::AddFile("C:\\My Files\\b.BMP");
+
+  EXPECT_EQ(WinMain(nullptr, nullptr, "C:\\a.txt \"C:\\My Files\" nothing C:\\a.txt \"tail", 0), 0);
+
+  EXPECT_EQ(CallsStartingWith("QueryPathStatus"),
+            (Lines{"QueryPathStatus C:\\a.txt", "QueryPathStatus C:\\My Files",
+                   "QueryPathStatus C:\\My Files\\b.BMP", "QueryPathStatus nothing",
+                   "QueryPathStatus C:\\a.txt"}));
+  const Lines& calls = fake::Calls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[calls.size() - 2], "CloseClipboard");
+  EXPECT_EQ(calls.back(), "MessageBoxA null [BMP\ntxt\n] [Tressik] 0");
+  EXPECT_EQ(fake::ClipboardBytes(), std::string("BMP\ntxt\n") + '\0');
+}
+
+TEST(WinMain, ReportsDragFilesWhenNothingWasCollectedEvenWithoutAClipboard) {
+  for (const char* tail : {"", "missing \"C:\\also missing\"", "\"unmatched"}) {
+    fake::Reset();
+    fake::Clipboard().open = false;
+    EXPECT_EQ(WinMain(nullptr, nullptr, tail, 0), 0);
+    EXPECT_EQ(fake::Calls().back(), "MessageBoxA null [Drag files] [Tressik] 0") << tail;
+  }
+}
+
+}  // namespace
+}  // namespace tressik

@@ -1,0 +1,14 @@
+#include "collect/extension_set.h"
+
+namespace tressik {
+
+void AddExtension(ExtensionSet& set, std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view("(null)") : path.substr(dot + 1);
+  // Look up before copying: almost every file brings an extension the set has.
+  const auto at = set.lower_bound(extension);
+  if (at == set.end() || *at != extension) set.emplace_hint(at, extension);
+}
+
+}  // namespace tressik

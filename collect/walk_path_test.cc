@@ -1,0 +1,104 @@
+#include "collect/walk_path.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_platform.h"
+
+namespace tressik {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class WalkPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fake::Reset(); }
+  void TearDown() override { EXPECT_EQ(fake::OpenSearches(), 0); }
+  ExtensionSet set;
+};
+
+TEST_F(WalkPathTest, WalksAFolderDepthFirstWithOneStatusQueryPerEntry) {
+  fake::AddFolder("C:\\Docs", {".", "..", "a.txt", "Sub", "README"});
+  fake::AddFile("C:\\Docs\\a.txt");
+  fake::AddFolder("C:\\Docs\\Sub", {".", "..", "b.md"});
+  fake::AddFile("C:\\Docs\\Sub\\b.md");
+  fake::AddFile("C:\\Docs\\README");
+
+  WalkPath(set, "C:\\Docs");
+
+  EXPECT_EQ(fake::Calls(), (Lines{
+                               "QueryPathStatus C:\\Docs",
+                               "StartFolderSearch C:\\Docs\\*.*",
+                               "ContinueFolderSearch C:\\Docs\\*.*",
+                               "ContinueFolderSearch C:\\Docs\\*.*",
+                               "QueryPathStatus C:\\Docs\\a.txt",
+                               "ContinueFolderSearch C:\\Docs\\*.*",
+                               "QueryPathStatus C:\\Docs\\Sub",
+                               "StartFolderSearch C:\\Docs\\Sub\\*.*",
+                               "ContinueFolderSearch C:\\Docs\\Sub\\*.*",
+                               "ContinueFolderSearch C:\\Docs\\Sub\\*.*",
+                               "QueryPathStatus C:\\Docs\\Sub\\b.md",
+                               "ContinueFolderSearch C:\\Docs\\Sub\\*.*",
+                               "CloseFolderSearch C:\\Docs\\Sub\\*.*",
+                               "ContinueFolderSearch C:\\Docs\\*.*",
+                               "QueryPathStatus C:\\Docs\\README",
+                               "ContinueFolderSearch C:\\Docs\\*.*",
+                               "CloseFolderSearch C:\\Docs\\*.*",
+                           }));
+  EXPECT_EQ(set, (ExtensionSet{"(null)", "md", "txt"}));
+}
+
+TEST_F(WalkPathTest, AddsAFileUnderThePathAsGiven) {
+  fake::AddFile("C:\\My.Docs\\README");
+  WalkPath(set, "C:\\My.Docs\\README");
+  EXPECT_EQ(fake::Calls(), Lines{"QueryPathStatus C:\\My.Docs\\README"});
+  EXPECT_EQ(set, ExtensionSet{"Docs\\README"});
+}
+
+TEST_F(WalkPathTest, PassesOverWhatCannotBeExaminedOrListed) {
+  fake::AddFolder("D", {".", "..", "locked", "gone", "ok.c", "broken"});
+  fake::AddUnlistableFolder("D\\locked");
+  fake::AddFile("D\\ok.c");
+  fake::AddFolder("D\\broken", {".", "..", "x.h", "y.cc", "z.py"});
+  fake::BreakSearchAfter("D\\broken", 3);
+  fake::AddFile("D\\broken\\x.h");
+  fake::AddFile("D\\broken\\z.py");
+
+  WalkPath(set, "D");
+  WalkPath(set, "");
+  WalkPath(set, "missing.txt");
+
+  const Lines& calls = fake::Calls();
+  // A search that never started is never closed; one that broke off is.
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "CloseFolderSearch D\\locked\\*.*"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "CloseFolderSearch D\\broken\\*.*"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "QueryPathStatus D\\broken\\z.py"), 0);
+  EXPECT_EQ(calls.back(), "QueryPathStatus missing.txt");
+  EXPECT_EQ(set, (ExtensionSet{"c", "h"}));
+}
+
+TEST_F(WalkPathTest, KeepsEveryByteOfTheFolderPathInPatternAndChildren) {
+  // A root ends in a separator already and gets a second one.
+  fake::AddFolder("C:\\", {"pagefile.sys", ".profile", "..data"});
+  fake::AddFile("C:\\\\pagefile.sys");
+  fake::AddFile("C:\\\\.profile");
+  fake::AddFile("C:\\\\..data");
+  fake::AddFolder("Docs", {".", "..", "a"});
+  fake::AddFile("Docs\\a");
+
+  WalkPath(set, "C:\\");
+  WalkPath(set, "Docs");
+
+  const Lines& calls = fake::Calls();
+  for (const char* call : {"StartFolderSearch C:\\\\*.*", "QueryPathStatus C:\\\\pagefile.sys",
+                           "QueryPathStatus C:\\\\.profile", "QueryPathStatus C:\\\\..data",
+                           "StartFolderSearch Docs\\*.*", "QueryPathStatus Docs\\a"}) {
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), call), 1) << call;
+  }
+  EXPECT_EQ(set, (ExtensionSet{"(null)", "data", "profile", "sys"}));
+}
+
+}  // namespace
+}  // namespace tressik

@@ -1,0 +1,31 @@
+// The system clipboard and the movable memory objects it takes text in.
+// Each call mirrors one Windows call; other systems provide what takes its
+// place.
+#pragma once
+
+#include <cstddef>
+
+namespace tressik {
+
+using GlobalHandle = void*;
+
+constexpr unsigned kGmemMoveable = 0x0002;
+constexpr unsigned kGmemZeroInit = 0x0040;
+constexpr unsigned kGmemDdeShare = 0x2000;
+constexpr unsigned kClipboardText = 1;  // plain 8-bit text, NUL-terminated
+
+// Opens the clipboard without an owner window; false when it cannot be had.
+bool OpenClipboard();
+bool EmptyClipboard();
+// A new zero-filled memory object of at least `size` bytes, or null.
+GlobalHandle GlobalAlloc(unsigned flags, std::size_t size);
+// The object's first byte, or null; valid until GlobalUnlock.
+void* GlobalLock(GlobalHandle memory);
+void GlobalUnlock(GlobalHandle memory);
+// Hands `memory` to the clipboard. True when the clipboard took it over; the
+// object then belongs to the clipboard.
+bool SetClipboardData(unsigned format, GlobalHandle memory);
+void GlobalFree(GlobalHandle memory);
+void CloseClipboard();
+
+}  // namespace tressik

@@ -1,0 +1,187 @@
+#include "platform/fake/fake_platform.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "platform/clipboard.h"
+#include "platform/file_system.h"
+#include "platform/message_box.h"
+
+namespace tressik {
+
+struct FolderSearch {
+  std::vector<std::string> entries;
+  std::size_t next = 0;
+  std::size_t break_after = 0;
+  std::string pattern;
+};
+
+namespace fake {
+namespace {
+
+struct Node {
+  PathStatus status = PathStatus::kFile;
+  bool listable = true;
+  std::vector<std::string> entries;
+  std::size_t break_after = static_cast<std::size_t>(-1);
+};
+
+struct Memory {
+  std::string bytes;
+  bool locked = false;
+};
+
+struct State {
+  std::vector<std::string> calls;
+  std::map<std::string, Node> nodes;
+  int open_searches = 0;
+  ClipboardScript clipboard;
+  std::vector<std::unique_ptr<Memory>> memory;  // every object ever allocated
+  std::string taken;
+};
+
+State& TheState() {
+  static State state;
+  return state;
+}
+
+void Record(const std::string& line) { TheState().calls.push_back(line); }
+
+std::string HandleName(GlobalHandle memory) {
+  char name[32];
+  std::snprintf(name, sizeof name, "#%p", memory);
+  return name;
+}
+
+bool Fill(FolderSearch& search, FolderEntry& entry) {
+  if (search.next >= search.entries.size() || search.next >= search.break_after) return false;
+  const std::string& name = search.entries[search.next++];
+  std::snprintf(entry.name, sizeof entry.name, "%s", name.c_str());
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string>& Calls() { return TheState().calls; }
+
+void Reset() { TheState() = State(); }
+
+void AddFile(const std::string& path) { TheState().nodes[path] = Node(); }
+
+void AddFolder(const std::string& path, const std::vector<std::string>& entries) {
+  Node& node = TheState().nodes[path];
+  node.status = PathStatus::kFolder;
+  node.entries = entries;
+}
+
+void AddUnlistableFolder(const std::string& path) {
+  AddFolder(path, {});
+  TheState().nodes[path].listable = false;
+}
+
+void BreakSearchAfter(const std::string& path, int entries) {
+  TheState().nodes[path].break_after = static_cast<std::size_t>(entries);
+}
+
+int OpenSearches() { return TheState().open_searches; }
+
+ClipboardScript& Clipboard() { return TheState().clipboard; }
+
+std::string ClipboardBytes() { return TheState().taken; }
+
+}  // namespace fake
+
+using fake::Record;
+using fake::TheState;
+
+PathStatus QueryPathStatus(const std::string& path) {
+  Record("QueryPathStatus " + path);
+  const auto found = TheState().nodes.find(path);
+  return found == TheState().nodes.end() ? PathStatus::kFailed : found->second.status;
+}
+
+FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first) {
+  Record("StartFolderSearch " + pattern);
+  const std::string suffix = "\\*.*";
+  if (pattern.size() < suffix.size() || pattern.compare(pattern.size() - 4, 4, suffix) != 0)
+    return nullptr;
+  const auto found = TheState().nodes.find(pattern.substr(0, pattern.size() - 4));
+  if (found == TheState().nodes.end() || !found->second.listable ||
+      found->second.status != PathStatus::kFolder)
+    return nullptr;
+  auto search = std::make_unique<FolderSearch>();
+  search->entries = found->second.entries;
+  search->break_after = found->second.break_after;
+  search->pattern = pattern;
+  if (!fake::Fill(*search, first)) return nullptr;  // an empty root: nothing to list
+  ++TheState().open_searches;
+  return search.release();
+}
+
+bool ContinueFolderSearch(FolderSearch& search, FolderEntry& next) {
+  Record("ContinueFolderSearch " + search.pattern);
+  return fake::Fill(search, next);
+}
+
+void CloseFolderSearch(FolderSearch* search) {
+  Record("CloseFolderSearch " + search->pattern);
+  --TheState().open_searches;
+  delete search;
+}
+
+bool OpenClipboard() {
+  Record("OpenClipboard");
+  return TheState().clipboard.open;
+}
+
+bool EmptyClipboard() {
+  Record("EmptyClipboard");
+  return TheState().clipboard.empty;
+}
+
+GlobalHandle GlobalAlloc(unsigned flags, std::size_t size) {
+  if (!TheState().clipboard.alloc) {
+    Record("GlobalAlloc " + std::to_string(flags) + " " + std::to_string(size) + " -> null");
+    return nullptr;
+  }
+  TheState().memory.push_back(std::make_unique<fake::Memory>());
+  fake::Memory* memory = TheState().memory.back().get();
+  memory->bytes.assign(size, '\0');
+  Record("GlobalAlloc " + std::to_string(flags) + " " + std::to_string(size) + " -> " +
+         fake::HandleName(memory));
+  return memory;
+}
+
+void* GlobalLock(GlobalHandle handle) {
+  Record("GlobalLock " + fake::HandleName(handle));
+  if (!TheState().clipboard.lock) return nullptr;
+  auto* memory = static_cast<fake::Memory*>(handle);
+  memory->locked = true;
+  return memory->bytes.data();
+}
+
+void GlobalUnlock(GlobalHandle handle) {
+  Record("GlobalUnlock " + fake::HandleName(handle));
+  static_cast<fake::Memory*>(handle)->locked = false;
+}
+
+bool SetClipboardData(unsigned format, GlobalHandle handle) {
+  Record("SetClipboardData " + std::to_string(format) + " " + fake::HandleName(handle));
+  if (!TheState().clipboard.take) return false;
+  TheState().taken = static_cast<fake::Memory*>(handle)->bytes;
+  return true;
+}
+
+void GlobalFree(GlobalHandle handle) { Record("GlobalFree " + fake::HandleName(handle)); }
+
+void CloseClipboard() { Record("CloseClipboard"); }
+
+int MessageBoxA(void* owner, const char* text, const char* caption, unsigned style) {
+  Record(std::string("MessageBoxA ") + (owner == nullptr ? "null" : "owner") + " [" + text + "] [" +
+         caption + "] " + std::to_string(style));
+  return 1;  // OK
+}
+
+}  // namespace tressik

@@ -1,0 +1,40 @@
+// A recording stand-in for the system, linked into the unit tests in place of
+// a real platform layer. It serves a scripted file system and clipboard and
+// writes down every call it gets, in order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tressik::fake {
+
+// Every call so far, one line each: the call's name, then its arguments.
+std::vector<std::string>& Calls();
+
+// Forgets the file system, the clipboard script and the calls.
+void Reset();
+
+// File system. A folder's entries come in the order given; list "." and ".."
+// where the search should deliver them.
+void AddFile(const std::string& path);
+void AddFolder(const std::string& path, const std::vector<std::string>& entries);
+// The folder's search fails to start.
+void AddUnlistableFolder(const std::string& path);
+// The folder's search breaks off after delivering `entries` entries.
+void BreakSearchAfter(const std::string& path, int entries);
+// Searches started and not yet closed.
+int OpenSearches();
+
+// Clipboard. Each flag says whether that call succeeds.
+struct ClipboardScript {
+  bool open = true;
+  bool empty = true;
+  bool alloc = true;
+  bool lock = true;
+  bool take = true;  // SetClipboardData
+};
+ClipboardScript& Clipboard();
+// The bytes of the memory object the clipboard took last, "" when none.
+std::string ClipboardBytes();
+
+}  // namespace tressik::fake
