@@ -1,0 +1,31 @@
+# Thin driver over CMake. `make` builds build/tressik, `make test` builds and
+# runs every test, `make run ARGS="paths"` builds and runs the program.
+JOBS ?= $(shell nproc)
+CMAKE_BUILD = cmake --build $(1) -j $(JOBS)
+
+.PHONY: all build test unit-test sanitize-test run clean
+
+all: build
+
+build:
+	scripts/install-deps.sh build test
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	$(call CMAKE_BUILD,build)
+
+test: unit-test sanitize-test
+
+unit-test: build
+	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+# The same tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize-test:
+	scripts/install-deps.sh build test
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTRESSIK_SANITIZE=ON
+	$(call CMAKE_BUILD,build-sanitize)
+	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+run: build
+	./build/tressik $(ARGS)
+
+clean:
+	rm -rf build build-sanitize

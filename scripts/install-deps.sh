@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a build or test needs, and only those
+# that are missing. Usage: install-deps.sh GROUP...
+set -euo pipefail
+
+packages_of() {
+  case "$1" in
+    build) echo cmake g++ make ;;
+    test) echo cmake g++ make libgtest-dev util-linux strace ;;
+    *) echo "install-deps.sh: unknown group $1" >&2; exit 2 ;;
+  esac
+}
+
+wanted=()
+for group in "$@"; do
+  for package in $(packages_of "$group"); do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+    [ "$status" = installed ] || wanted+=("$package")
+  done
+done
+[ ${#wanted[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${wanted[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${wanted[@]}"

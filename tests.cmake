@@ -1,0 +1,28 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# The recording stand-in for the system, linked in place of a platform layer.
+add_library(tressik_fake STATIC platform/fake/fake_platform.cc)
+target_include_directories(tressik_fake PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
+add_executable(unit_tests
+  app/command_line_test.cc
+  app/win_main_test.cc
+  collect/extension_set_test.cc
+  collect/walk_path_test.cc
+  report/clipboard_copy_test.cc
+  report/report_text_test.cc
+)
+target_link_libraries(unit_tests PRIVATE tressik_logic tressik_fake GTest::gtest_main)
+gtest_discover_tests(unit_tests)
+
+# The POSIX layer against a real file system, and the whole program end to end.
+add_executable(posix_tests
+  platform/posix/file_system_test.cc
+  platform/posix/end_to_end_test.cc
+  platform/posix/test_tree.cc
+)
+target_link_libraries(posix_tests PRIVATE tressik_logic tressik_posix GTest::gtest_main)
+target_compile_definitions(posix_tests PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>")
+add_dependencies(posix_tests tressik)
+gtest_discover_tests(posix_tests)
