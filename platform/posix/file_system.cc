@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace tressik {
@@ -61,19 +62,17 @@ bool HoldsWildcard(const char* text, std::size_t size) {
 
 // The innermost open search, when `text` is exactly its folder, "\" and the
 // entry it delivered last, followed by `suffix`. Null otherwise.
-FolderSearch* SearchOfChild(const std::string& text, std::string_view suffix) {
+FolderSearch* SearchOfChild(std::string_view text, std::string_view suffix) {
   if (OpenSearches().empty()) return nullptr;
   FolderSearch* search = OpenSearches().back();
-  const std::string& folder = search->folder;
-  const std::size_t folder_size = folder.size();
-  if (search->name == nullptr || text.size() != folder_size + 1 + search->name_size + suffix.size())
+  const std::string_view folder = search->folder;
+  const std::string_view name(search->name == nullptr ? "" : search->name, search->name_size);
+  if (search->name == nullptr || text.size() != folder.size() + 1 + name.size() + suffix.size())
     return nullptr;
-  const char* p = text.data();
-  if (std::memcmp(p, folder.data(), folder_size) != 0 || p[folder_size] != '\\') return nullptr;
-  p += folder_size + 1;
-  if (std::memcmp(p, search->name, search->name_size) != 0) return nullptr;
-  p += search->name_size;
-  return std::memcmp(p, suffix.data(), suffix.size()) == 0 ? search : nullptr;
+  const bool matches = text.substr(0, folder.size()) == folder && text[folder.size()] == '\\' &&
+                       text.substr(folder.size() + 1, name.size()) == name &&
+                       text.substr(text.size() - suffix.size()) == suffix;
+  return matches ? search : nullptr;
 }
 
 std::string WithSlashes(std::string path) {
