@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +62,20 @@ TEST_F(EndToEndTest, TakesArgumentsAsAWindowsProgramTakesItsCommandLine) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_code, 0);
   }
+}
+
+TEST_F(EndToEndTest, WalksTreesDeeperThanItsStartingStackAndDescriptorLimits) {
+  constexpr int kLevels = 4000;
+  struct rlimit files;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  if (files.rlim_max < kLevels + 64) GTEST_SKIP() << "descriptor hard limit " << files.rlim_max;
+  test_tree::MakeDeepTree(root_, kLevels, "d", "x.leaf");
+  // Started with half a megabyte of stack and 256 descriptors, as a program
+  // may be, the walk needs several times both.
+  const test_tree::Run run =
+      RunProgram({"/usr/bin/prlimit", "--stack=524288:", "--nofile=256:", TRESSIK_BINARY, root_});
+  EXPECT_EQ(run.out, "leaf\n");
+  EXPECT_EQ(run.exit_code, 0);
 }
 
 TEST_F(EndToEndTest, ExitsZeroWhenTheReaderGoesAwayOrOutputIsClosed) {

@@ -79,7 +79,7 @@ TEST_F(PosixFileSystemTest, WalksTheSameFolderUnderTwoPathsButNotInsideItself) {
 }
 
 TEST_F(PosixFileSystemTest, WalksTreesDeeperThanThePathLimit) {
-  test_tree::MakeDeepTree(root_, 1500, "d", "x.bottom");
+  test_tree::MakeDeepTree(root_, 300, "level_of_a_tree", "x.bottom");
   ExtensionSet set;
   WalkPath(set, root_);
   EXPECT_EQ(set, ExtensionSet{"bottom"});
