@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_BUILD = cmake --build $(1) -j $(JOBS)
 
-.PHONY: all build test unit-test sanitize-test run clean
+.PHONY: all build test unit-test sanitize-test run clean bench
 
 all: build
 
@@ -29,3 +29,10 @@ run: build
 
 clean:
 	rm -rf build build-sanitize
+
+# Times the release build against find, bfs and fd on a synthetic tree built
+# once outside the repository, and on /usr. BENCH_FILES=20000 for a quick run.
+bench: build
+	scripts/install-deps.sh bench
+	$(call CMAKE_BUILD,build) --target make_tree
+	bench/run.sh build

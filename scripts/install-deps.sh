@@ -7,6 +7,7 @@ packages_of() {
   case "$1" in
     build) echo cmake g++ make ;;
     test) echo cmake g++ make libgtest-dev util-linux strace ;;
+    bench) echo cmake g++ make hyperfine bfs fd-find time findutils mawk coreutils python3 ;;
     *) echo "install-deps.sh: unknown group $1" >&2; exit 2 ;;
   esac
 }

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Times tressik against the walks and pipelines a user would otherwise run, on
+# a synthetic tree and on /usr, and prints the figures as a Markdown table.
+# Usage: bench/run.sh BUILD_DIR
+#   BENCH_FILES  files in the synthetic tree (default 1000000)
+#   BENCH_RUNS   timed runs of each command (default 5)
+#   BENCH_CACHE  where trees are kept (default ${XDG_CACHE_HOME:-$HOME/.cache}/tressik-bench)
+#   BENCH_USR    the real tree to time as well (default /usr; empty to skip)
+set -euo pipefail
+
+build=$(realpath "$1")
+files=${BENCH_FILES:-1000000}
+runs=${BENCH_RUNS:-5}
+cache=${BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tressik-bench}
+usr=${BENCH_USR-/usr}
+tressik="$build/tressik"
+here=$(dirname "$(realpath "$0")")
+
+# Without a display the report goes to standard output.
+unset DISPLAY WAYLAND_DISPLAY
+export LC_ALL=C
+
+# The extension as tressik takes it: the text after the last dot of the whole
+# path, or "(null)". find writes "/" where tressik writes "\" below the top.
+extension_awk='{ if (match($0, /\.[^.]*$/)) e = substr($0, RSTART + 1); else e = "(null)";
+gsub("/", "\\\\", e); print e }'
+
+# The trees change only when the generator's version in their name does.
+tree_of() { echo "$cache/tree-v1-$1"; }
+
+make_tree() {
+  local tree
+  tree=$(tree_of "$1")
+  [ -d "$tree" ] && return
+  echo "Building $tree (once)..." >&2
+  mkdir -p "$cache"
+  rm -rf "$tree.partial"
+  "$build/make_tree" "$tree.partial" "$1"
+  mv "$tree.partial" "$tree"
+}
+
+# Median seconds of each command, one a line, in the order given.
+time_commands() {
+  local json
+  json=$(mktemp)
+  hyperfine --style basic --warmup 2 --runs "$runs" --export-json "$json" "$@" >&2
+  python3 -c 'import json,sys; [print(r["median"]) for r in json.load(open(sys.argv[1]))["results"]]' "$json"
+  rm -f "$json"
+}
+
+# A Markdown table of the commands on one tree, each with its ratio to ours.
+table_for() {
+  local tree=$1 names=() commands=()
+  names+=("tressik"); commands+=("'$tressik' '$tree'")
+  names+=("find -L (status of every entry)"); commands+=("find -L '$tree' -type f -false")
+  names+=("find (listing only)"); commands+=("find '$tree' -type f -false")
+  names+=("find \\| awk \\| sort -u"); commands+=("find '$tree' -type f | awk '$extension_awk' | sort -u")
+  if command -v bfs >/dev/null; then
+    names+=("bfs \\| awk \\| sort -u"); commands+=("bfs '$tree' -type f | awk '$extension_awk' | sort -u")
+  fi
+  if command -v fdfind >/dev/null; then
+    names+=("fdfind -uu \\| awk \\| sort -u")
+    commands+=("fdfind -uu --type f . '$tree' | awk '$extension_awk' | sort -u")
+  fi
+  mapfile -t medians < <(time_commands "${commands[@]}")
+  echo "| command on $tree | median (s) | ratio to tressik |"
+  echo "| --- | ---: | ---: |"
+  for i in "${!names[@]}"; do
+    printf '| %s | %s |\n' "${names[$i]}" \
+      "$(awk -v m="${medians[$i]}" -v o="${medians[0]}" 'BEGIN { printf "%.3f | %.2f", m, m / o }')"
+  done
+  echo
+  check_targets "${names[@]}" -- "${medians[@]}"
+}
+
+# ours <= 1.0 x find -L; ours <= 0.7 x the fastest pipeline.
+check_targets() {
+  local -a names=() medians=()
+  while [ "$1" != -- ]; do names+=("$1"); shift; done
+  shift
+  medians=("$@")
+  local fastest=""
+  for i in "${!names[@]}"; do
+    case "${names[$i]}" in *sort*)
+      fastest=$(awk -v a="$fastest" -v b="${medians[$i]}" 'BEGIN { print (a == "" || b < a) ? b : a }') ;;
+    esac
+  done
+  awk -v o="${medians[0]}" -v l="${medians[1]}" -v p="$fastest" 'BEGIN {
+    printf "- tressik / find -L: %.2f (target at most 1.00): %s\n", o / l, o <= l ? "met" : "MISSED"
+    printf "- tressik / fastest pipeline: %.2f (target at most 0.70): %s\n", o / p,
+      o <= 0.7 * p ? "met" : "MISSED" }'
+}
+
+peak_kib() {
+  /usr/bin/time -v "$tressik" "$1" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }'
+}
+
+make_tree "$files"
+make_tree 10000
+tree=$(tree_of "$files")
+small=$(tree_of 10000)
+
+echo "## tressik benchmark, $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo
+echo "- machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)," \
+  "$(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo), Linux $(uname -r)," \
+  "$(findmnt -n -o FSTYPE -T "$cache")"
+echo "- load average before the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "- synthetic tree: $(find "$tree" -type f | wc -l) files in $(find "$tree" -type d | wc -l)" \
+  "folders; warm cache, $runs runs each after 2 warm-up runs"
+echo
+table_for "$tree"
+if [ -n "$usr" ] && [ -d "$usr" ]; then
+  echo "- /usr: $(find "$usr" -type f 2>/dev/null | wc -l) files"
+  echo
+  table_for "$usr"
+fi
+
+big_peak=$(peak_kib "$tree")
+small_peak=$(peak_kib "$small")
+echo "| peak memory of tressik | KiB |"
+echo "| --- | ---: |"
+echo "| $files files | $big_peak |"
+echo "| 10000 files | $small_peak |"
+echo
+awk -v b="$big_peak" -v s="$small_peak" 'BEGIN {
+  printf "- growth: %d KiB (target at most 1024): %s\n", b - s, b - s <= 1024 ? "met" : "MISSED" }'
+
+# A relative top without a dot or a slash, so the two spell every path alike.
+cd "$(dirname "$tree")"
+name=$(basename "$tree")
+if cmp -s <("$tressik" "$name") <(find "$name" -type f | awk "$extension_awk" | sort -u); then
+  echo "- report equals find | awk | sort -u on the synthetic tree: yes"
+else
+  echo "- report equals find | awk | sort -u on the synthetic tree: NO"
+  exit 1
+fi
