@@ -54,10 +54,9 @@ std::vector<FolderSearch*>& OpenSearches() {
   return searches;
 }
 
+// Runs once per entry: memchr scans many bytes at a time, a loop one.
 bool HoldsWildcard(const char* text, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i)
-    if (text[i] == '*' || text[i] == '?') return true;
-  return false;
+  return std::memchr(text, '*', size) != nullptr || std::memchr(text, '?', size) != nullptr;
 }
 
 // The innermost open search, when `text` is exactly its folder, "\" and the
