@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_BUILD = cmake --build $(1) -j $(JOBS)
 
-.PHONY: all build test unit-test sanitize-test run clean bench
+.PHONY: all build test unit-test sanitize-test run clean bench fuzz fuzz-build fuzz-test
 
 all: build
 
@@ -12,7 +12,7 @@ build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	$(call CMAKE_BUILD,build)
 
-test: unit-test sanitize-test
+test: unit-test sanitize-test fuzz-test
 
 unit-test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
@@ -28,7 +28,7 @@ run: build
 	./build/tressik $(ARGS)
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz
 
 # Times the release build against find, bfs and fd on a synthetic tree built
 # once outside the repository, and on /usr. BENCH_FILES=20000 for a quick run.
@@ -36,3 +36,29 @@ bench: build
 	scripts/install-deps.sh bench
 	$(call CMAKE_BUILD,build) --target make_tree
 	bench/run.sh build
+
+# libFuzzer targets, built with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer. `make fuzz` runs each for FUZZ_SECONDS and keeps
+# what it finds in build-fuzz/corpus; `make fuzz-test` replays the committed
+# seeds, then runs each for 20 seconds.
+FUZZ_SECONDS ?= 300
+FUZZ_TARGETS = command_line_fuzz extension_report_fuzz
+
+fuzz-build:
+	scripts/install-deps.sh fuzz
+	cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++
+	$(call CMAKE_BUILD,build-fuzz)
+
+fuzz: fuzz-build
+	for target in $(FUZZ_TARGETS); do \
+	  mkdir -p build-fuzz/corpus/$$target && \
+	  build-fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	    -artifact_prefix=build-fuzz/$$target- \
+	    build-fuzz/corpus/$$target fuzz/corpus/$${target%_fuzz} || exit 1; \
+	done
+
+fuzz-test: fuzz-build
+	for target in $(FUZZ_TARGETS); do \
+	  build-fuzz/$$target -runs=0 -artifact_prefix=build-fuzz/$$target- fuzz/corpus/$${target%_fuzz} || exit 1; \
+	done
+	$(MAKE) fuzz FUZZ_SECONDS=20

@@ -8,6 +8,7 @@ packages_of() {
     build) echo cmake g++ make ;;
     test) echo cmake g++ make libgtest-dev util-linux strace ;;
     bench) echo cmake g++ make hyperfine bfs fd-find time findutils mawk coreutils python3 ;;
+    fuzz) echo cmake make clang libclang-rt-14-dev ;;
     *) echo "install-deps.sh: unknown group $1" >&2; exit 2 ;;
   esac
 }
