@@ -43,7 +43,8 @@ make_tree() {
 time_commands() {
   local json
   json=$(mktemp)
-  hyperfine --style basic --warmup 2 --runs "$runs" --export-json "$json" "$@" >&2
+  # -i: find -L reports loops and dangling links on real trees, and exits 1.
+  hyperfine -i --style basic --warmup 2 --runs "$runs" --export-json "$json" "$@" >&2
   python3 -c 'import json,sys; [print(r["median"]) for r in json.load(open(sys.argv[1]))["results"]]' "$json"
   rm -f "$json"
 }
