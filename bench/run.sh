@@ -12,9 +12,10 @@ build=$(realpath "$1")
 files=${BENCH_FILES:-1000000}
 runs=${BENCH_RUNS:-5}
 cache=${BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tressik-bench}
+mkdir -p "$cache"
+cache=$(realpath "$cache")
 usr=${BENCH_USR-/usr}
 tressik="$build/tressik"
-here=$(dirname "$(realpath "$0")")
 
 # Without a display the report goes to standard output.
 unset DISPLAY WAYLAND_DISPLAY
@@ -98,8 +99,13 @@ peak_kib() {
 
 make_tree "$files"
 make_tree 10000
-tree=$(tree_of "$files")
-small=$(tree_of 10000)
+# The trees are named from inside the cache, by names without a dot or a
+# slash: a dot in the cache's own path (".cache") would turn every file
+# without a dot into an extension of its own, and find would spell the path
+# with "/" where tressik writes "\".
+cd "$cache"
+tree=$(basename "$(tree_of "$files")")
+small=$(basename "$(tree_of 10000)")
 
 echo "## tressik benchmark, $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
@@ -108,7 +114,7 @@ echo "- machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' 
   "$(findmnt -n -o FSTYPE -T "$cache")"
 echo "- load average before the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "- synthetic tree: $(find "$tree" -type f | wc -l) files in $(find "$tree" -type d | wc -l)" \
-  "folders; warm cache, $runs runs each after 2 warm-up runs"
+  "folders, in $cache; warm cache, $runs runs each after 2 warm-up runs"
 echo
 table_for "$tree"
 if [ -n "$usr" ] && [ -d "$usr" ]; then
@@ -127,10 +133,7 @@ echo
 awk -v b="$big_peak" -v s="$small_peak" 'BEGIN {
   printf "- growth: %d KiB (target at most 1024): %s\n", b - s, b - s <= 1024 ? "met" : "MISSED" }'
 
-# A relative top without a dot or a slash, so the two spell every path alike.
-cd "$(dirname "$tree")"
-name=$(basename "$tree")
-if cmp -s <("$tressik" "$name") <(find "$name" -type f | awk "$extension_awk" | sort -u); then
+if cmp -s <("$tressik" "$tree") <(find "$tree" -type f | awk "$extension_awk" | sort -u); then
   echo "- report equals find | awk | sort -u on the synthetic tree: yes"
 else
   echo "- report equals find | awk | sort -u on the synthetic tree: NO"
