@@ -11,13 +11,15 @@ bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// path + "\" + name, in a single allocation sized once and filled with plain
-// copies: this runs once per entry.
+// path + "\" + name, in a single allocation: this runs once per entry. The
+// appends copy through the library's memcpy; a copy the compiler expands
+// inline for a name of up to 259 bytes costs more than the call.
 std::string ChildPath(const std::string& path, const char* name) {
   const std::size_t name_size = std::strlen(name);
-  std::string child(path.size() + 1 + name_size, '\\');
-  path.copy(child.data(), path.size());
-  std::memcpy(child.data() + path.size() + 1, name, name_size);
+  std::string child;
+  child.reserve(path.size() + 1 + name_size);
+  child.append(path).push_back('\\');
+  child.append(name, name_size);
   return child;
 }
 

@@ -122,7 +122,9 @@ bool ReadEntry(FolderSearch& search, FolderEntry& entry) {
     search.offset += record->d_reclen;
     const std::size_t size = std::strlen(record->d_name);
     if (size > kMaxNameSize) continue;  // no name the walker can carry; none exist on Linux
-    std::memcpy(entry.name, record->d_name, size + 1);
+    // memmove, not memcpy: the compiler expands a memcpy of at most 260 bytes
+    // inline as a string instruction that is slow to start, once per entry.
+    std::memmove(entry.name, record->d_name, size + 1);
     search.name = record->d_name;
     search.name_size = size;
     search.type = record->d_type;
