@@ -73,6 +73,7 @@ table_for() {
   done
   echo
   check_targets "${names[@]}" -- "${medians[@]}"
+  echo
 }
 
 # ours <= 1.0 x find -L; ours <= 0.7 x the fastest pipeline.
