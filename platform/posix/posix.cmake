@@ -14,6 +14,8 @@ add_library(tressik_posix STATIC
 )
 target_link_libraries(tressik_posix PUBLIC tressik_posix_base)
 
-# The command-line program for Linux and other POSIX systems.
+# The program for Linux and other POSIX systems. Its clipboard and message box
+# are the desktop's when there is one, standard output otherwise
+# (platform/gtk/gtk.cmake).
 add_executable(tressik platform/posix/main.cc)
-target_link_libraries(tressik PRIVATE tressik_logic tressik_posix)
+target_link_libraries(tressik PRIVATE tressik_logic tressik_desktop)

@@ -1,0 +1,42 @@
+# The desktop front end of the Linux program. build/tressik links the small
+# layer that chooses between the desktop and standard output; GTK itself
+# lives in a module that the program loads only when there is a display.
+if(WIN32)
+  return()
+endif()
+
+set(TRESSIK_MODULE_NAME tressik-gtk.so)
+set(TRESSIK_MODULE_FOLDER lib/tressik)
+
+add_library(tressik_desktop STATIC
+  platform/gtk/clipboard.cc
+  platform/gtk/desktop_loader.cc
+  platform/gtk/message_box.cc
+)
+target_link_libraries(tressik_desktop PUBLIC tressik_posix_base ${CMAKE_DL_LIBS})
+target_compile_definitions(tressik_desktop PRIVATE
+  TRESSIK_MODULE_NAME="${TRESSIK_MODULE_NAME}"
+  TRESSIK_INSTALLED_MODULE="../${TRESSIK_MODULE_FOLDER}/${TRESSIK_MODULE_NAME}"
+)
+
+install(TARGETS tressik RUNTIME DESTINATION bin)
+
+find_package(PkgConfig)
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(GTK3 IMPORTED_TARGET gtk+-3.0)
+endif()
+if(NOT GTK3_FOUND)
+  message(STATUS "GTK 3 not found: tressik will only print its report")
+  return()
+endif()
+
+add_library(tressik_gtk MODULE platform/gtk/gtk_desktop.cc)
+set_target_properties(tressik_gtk PROPERTIES
+  OUTPUT_NAME tressik-gtk PREFIX "" SUFFIX ".so" CXX_VISIBILITY_PRESET hidden)
+target_include_directories(tressik_gtk PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(tressik_gtk PRIVATE PkgConfig::GTK3)
+add_dependencies(tressik tressik_gtk)
+
+install(TARGETS tressik_gtk LIBRARY DESTINATION ${TRESSIK_MODULE_FOLDER})
+install(FILES platform/gtk/tressik.desktop DESTINATION share/applications)
+install(FILES platform/gtk/tressik.svg DESTINATION share/icons/hicolor/scalable/apps)
