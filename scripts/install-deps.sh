@@ -7,6 +7,8 @@ packages_of() {
   case "$1" in
     build) echo cmake g++ make ;;
     test) echo cmake g++ make libgtest-dev util-linux strace ;;
+    desktop) echo libgtk-3-dev pkg-config ;;
+    desktop-test) echo xvfb xdotool xclip ;;
     *) echo "install-deps.sh: unknown group $1" >&2; exit 2 ;;
   esac
 }

@@ -40,3 +40,16 @@ add_dependencies(tressik tressik_gtk)
 install(TARGETS tressik_gtk LIBRARY DESTINATION ${TRESSIK_MODULE_FOLDER})
 install(FILES platform/gtk/tressik.desktop DESTINATION share/applications)
 install(FILES platform/gtk/tressik.svg DESTINATION share/icons/hicolor/scalable/apps)
+
+# The program on a virtual X server; run by `make desktop-test`, not by ctest,
+# since it needs Xvfb, xdotool and xclip.
+pkg_check_modules(X11 IMPORTED_TARGET x11)
+if(TRESSIK_TESTS AND X11_FOUND AND NOT TRESSIK_SANITIZE)
+  find_package(GTest REQUIRED)
+  add_executable(desktop_tests
+    platform/gtk/desktop_test.cc platform/gtk/close_button.cc platform/posix/test_tree.cc)
+  target_include_directories(desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(desktop_tests PRIVATE PkgConfig::X11 GTest::gtest_main)
+  target_compile_definitions(desktop_tests PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>")
+  add_dependencies(desktop_tests tressik tressik_gtk)
+endif()
