@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_BUILD = cmake --build $(1) -j $(JOBS)
 
-.PHONY: all build test unit-test sanitize-test run clean desktop-test
+.PHONY: all build test unit-test sanitize-test run clean desktop-test install
 
 all: build
 
@@ -29,6 +29,11 @@ sanitize-test:
 desktop-test: build
 	scripts/install-deps.sh desktop-test
 	timeout 300 build/desktop_tests
+
+# PREFIX=/usr/local by default; DESTDIR is honoured for staged installs.
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix $(PREFIX)
 
 run: build
 	./build/tressik $(ARGS)
