@@ -108,6 +108,7 @@ GtkWidget* MakeScroller(GtkWidget* view) {
   GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
   GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(scroller);
   gtk_scrolled_window_set_policy(scrolled, GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_overlay_scrolling(scrolled, FALSE);  // a bar that shows there is more
   gtk_scrolled_window_set_min_content_width(scrolled, CLAMP(width, 240, area.width * 3 / 4));
   gtk_scrolled_window_set_min_content_height(scrolled, MIN(height, area.height * 2 / 3));
   gtk_container_add(GTK_CONTAINER(scroller), view);
