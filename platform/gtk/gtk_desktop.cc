@@ -4,7 +4,10 @@
 #include <gmodule.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/gtk/desktop_module.h"
 
@@ -69,48 +72,66 @@ GdkRectangle WorkArea() {
 }
 
 // The text, never read as markup, selectable but not editable. A view rather
-// than a label: it lays out only what is shown, so thousands of lines stay
-// quick.
-GtkWidget* MakeTextView(const char* text) {
-  gchar* valid = g_utf8_make_valid(text, -1);
+// than a label: it lays out only what is shown, so a long text stays quick.
+GtkWidget* MakeTextView(const std::string& text) {
   GtkWidget* view = gtk_text_view_new();
-  gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), valid, -1);
-  g_free(valid);
-  gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
-  gtk_text_view_set_cursor_visible(GTK_TEXT_VIEW(view), FALSE);
-  gtk_text_view_set_left_margin(GTK_TEXT_VIEW(view), 18);
-  gtk_text_view_set_right_margin(GTK_TEXT_VIEW(view), 18);
-  gtk_text_view_set_top_margin(GTK_TEXT_VIEW(view), 18);
-  gtk_text_view_set_bottom_margin(GTK_TEXT_VIEW(view), 12);
-  // Drawn on the window's own background, as a message is.
-  gtk_style_context_remove_class(gtk_widget_get_style_context(view), GTK_STYLE_CLASS_VIEW);
+  GtkTextView* text_view = GTK_TEXT_VIEW(view);
+  gtk_text_buffer_set_text(gtk_text_view_get_buffer(text_view), text.data(),
+                           static_cast<gint>(text.size()));
+  gtk_text_view_set_editable(text_view, FALSE);
+  gtk_text_view_set_cursor_visible(text_view, FALSE);
+  gtk_text_view_set_left_margin(text_view, 18);
+  gtk_text_view_set_right_margin(text_view, 18);
+  gtk_text_view_set_top_margin(text_view, 18);
+  gtk_text_view_set_bottom_margin(text_view, 12);
   return view;
 }
 
-// As large as the text needs, but never larger than most of the screen;
-// beyond that the text scrolls. The view learns its text's height only bit by
-// bit as it lays it out, so the size comes from laying the text out at once.
-GtkWidget* MakeScroller(GtkWidget* view) {
-  const GdkRectangle area = WorkArea();
-  GtkTextView* text_view = GTK_TEXT_VIEW(view);
-  GtkTextBuffer* buffer = gtk_text_view_get_buffer(text_view);
-  GtkTextIter start, end;
-  gtk_text_buffer_get_bounds(buffer, &start, &end);
-  gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
-  PangoLayout* layout = gtk_widget_create_pango_layout(view, text);
-  g_free(text);
+// The size that shows all of `text` in `view`. The view learns its text's
+// size only bit by bit as it lays it out, and laying out a large text at once
+// takes long, so the width comes from the longest lines and the height from
+// the number of lines.
+GtkRequisition TextSize(GtkWidget* view, const std::string& text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(std::string_view(text).substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  const std::size_t sampled = std::min<std::size_t>(lines.size(), 64);
+  std::partial_sort(lines.begin(), lines.begin() + sampled, lines.end(),
+                    [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
+  std::string sample;
+  for (std::size_t line = 0; line < sampled; ++line) (sample += lines[line]) += '\n';
+  sample.pop_back();
+
+  PangoLayout* layout = gtk_widget_create_pango_layout(view, sample.c_str());
   int width = 0, height = 0;
   pango_layout_get_pixel_size(layout, &width, &height);
   g_object_unref(layout);
-  width += gtk_text_view_get_left_margin(text_view) + gtk_text_view_get_right_margin(text_view);
-  height += gtk_text_view_get_top_margin(text_view) + gtk_text_view_get_bottom_margin(text_view);
+  const double line_height = static_cast<double>(height) / static_cast<double>(sampled);
+  GtkTextView* text_view = GTK_TEXT_VIEW(view);
+  const double margins = gtk_text_view_get_top_margin(text_view) +  //
+                         gtk_text_view_get_bottom_margin(text_view);
+  return {
+      width + gtk_text_view_get_left_margin(text_view) + gtk_text_view_get_right_margin(text_view),
+      static_cast<int>(std::min(line_height * static_cast<double>(lines.size()) + margins,
+                                static_cast<double>(G_MAXINT)))};
+}
 
+// As large as the text needs, but never larger than most of the screen;
+// beyond that the text scrolls.
+GtkWidget* MakeScroller(const std::string& text) {
+  const GdkRectangle area = WorkArea();
+  GtkWidget* view = MakeTextView(text);
+  const GtkRequisition size = TextSize(view, text);
   GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
   GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(scroller);
   gtk_scrolled_window_set_policy(scrolled, GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
   gtk_scrolled_window_set_overlay_scrolling(scrolled, FALSE);  // a bar that shows there is more
-  gtk_scrolled_window_set_min_content_width(scrolled, CLAMP(width, 240, area.width * 3 / 4));
-  gtk_scrolled_window_set_min_content_height(scrolled, MIN(height, area.height * 2 / 3));
+  gtk_scrolled_window_set_min_content_width(scrolled, CLAMP(size.width, 240, area.width * 3 / 4));
+  gtk_scrolled_window_set_min_content_height(scrolled, MIN(size.height, area.height * 2 / 3));
   gtk_container_add(GTK_CONTAINER(scroller), view);
   return scroller;
 }
@@ -153,7 +174,10 @@ void ShowMessageBox(const char* text, const char* caption) {
 
   GtkWidget* ok = gtk_button_new_with_mnemonic(g_dgettext("gtk30", "_OK"));
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  gtk_box_pack_start(GTK_BOX(column), MakeScroller(MakeTextView(text)), TRUE, TRUE, 0);
+  // Bytes that are not UTF-8 are shown as replacement marks.
+  gchar* valid = g_utf8_make_valid(text, -1);
+  gtk_box_pack_start(GTK_BOX(column), MakeScroller(valid), TRUE, TRUE, 0);
+  g_free(valid);
   gtk_box_pack_end(GTK_BOX(column), MakeButtonRow(ok), FALSE, FALSE, 0);
   gtk_container_add(GTK_CONTAINER(window), column);
   gtk_window_set_default(box, ok);
