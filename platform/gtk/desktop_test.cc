@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gtk/clipboard_manager.h"
 #include "platform/gtk/close_button.h"
 #include "platform/posix/test_tree.h"
 
@@ -157,6 +158,7 @@ class DesktopTest : public ::testing::Test {
 
   void TearDown() override {
     if (program_ > 0) WaitFor(program_, Clock::now());  // kills it if it still runs
+    StopClipboardManager();
     test_tree::RemoveTree(root_);
     unlink(out_path_.c_str());
     unlink(err_path_.c_str());
@@ -282,6 +284,18 @@ TEST_F(DesktopTest, EndsWhenEscapeOrTheCloseButtonDismissesTheBox) {
     EXPECT_EQ(Finish(), 0);
     EXPECT_EQ(ReadFile(err_path_), "");
   }
+}
+
+TEST_F(DesktopTest, HandsTheReportToAClipboardManagerBeforeItEnds) {
+  test_tree::MakeFile(root_ + "/a.txt");
+  test_tree::MakeFile(root_ + "/b.\xe9");
+  ASSERT_TRUE(StartClipboardManager());
+  Start({root_});
+  const std::string box = FindBox();
+  ASSERT_NE(box, "");
+  PressKey(box, "Return");
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_EQ(StopClipboardManager(), "txt\n\xe9\n");
 }
 
 TEST_F(DesktopTest, PrintsTheReportWhenTheDesktopCannotBeHad) {

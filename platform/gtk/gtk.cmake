@@ -46,10 +46,15 @@ install(FILES platform/gtk/tressik.svg DESTINATION share/icons/hicolor/scalable/
 pkg_check_modules(X11 IMPORTED_TARGET x11)
 if(TRESSIK_TESTS AND X11_FOUND AND NOT TRESSIK_SANITIZE)
   find_package(GTest REQUIRED)
+  find_package(Threads REQUIRED)
   add_executable(desktop_tests
-    platform/gtk/desktop_test.cc platform/gtk/close_button.cc platform/posix/test_tree.cc)
+    platform/gtk/desktop_test.cc
+    platform/gtk/close_button.cc
+    platform/gtk/clipboard_manager.cc
+    platform/posix/test_tree.cc
+  )
   target_include_directories(desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(desktop_tests PRIVATE PkgConfig::X11 GTest::gtest_main)
+  target_link_libraries(desktop_tests PRIVATE PkgConfig::X11 Threads::Threads GTest::gtest_main)
   target_compile_definitions(desktop_tests PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>")
   add_dependencies(desktop_tests tressik tressik_gtk)
 endif()
