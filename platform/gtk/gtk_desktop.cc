@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,7 @@ void ServeSelection(GtkClipboard* /*clipboard*/, GtkSelectionData* selection, gu
   if (form == kValidUtf8 && !g_utf8_validate(served_text.data(), served_text.size(), nullptr)) {
     gchar* valid = g_utf8_make_valid(served_text.data(), served_text.size());
     gtk_selection_data_set(selection, type, 8, reinterpret_cast<const guchar*>(valid),
-                           static_cast<gint>(strlen(valid)));
+                           static_cast<gint>(std::strlen(valid)));
     g_free(valid);
     return;
   }
