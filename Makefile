@@ -3,16 +3,16 @@
 JOBS ?= $(shell nproc)
 CMAKE_BUILD = cmake --build $(1) -j $(JOBS)
 
-.PHONY: all build test unit-test sanitize-test run clean bench fuzz fuzz-build fuzz-test
+.PHONY: all build test unit-test sanitize-test run clean bench fuzz fuzz-build fuzz-test desktop-test install
 
 all: build
 
 build:
-	scripts/install-deps.sh build test
+	scripts/install-deps.sh build test desktop
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	$(call CMAKE_BUILD,build)
 
-test: unit-test sanitize-test fuzz-test
+test: unit-test sanitize-test desktop-test fuzz-test
 
 unit-test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
@@ -23,6 +23,17 @@ sanitize-test:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTRESSIK_SANITIZE=ON
 	$(call CMAKE_BUILD,build-sanitize)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+# The program on a virtual X server of its own: the dialog, the clipboard,
+# the keys. The deadline is only a last guard; every wait inside has its own.
+desktop-test: build
+	scripts/install-deps.sh desktop-test
+	timeout 300 build/desktop_tests
+
+# PREFIX=/usr/local by default; DESTDIR is honoured for staged installs.
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix $(PREFIX)
 
 run: build
 	./build/tressik $(ARGS)

@@ -25,4 +25,7 @@ add_executable(posix_tests
 target_link_libraries(posix_tests PRIVATE tressik_logic tressik_posix GTest::gtest_main)
 target_compile_definitions(posix_tests PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>")
 add_dependencies(posix_tests tressik)
-gtest_discover_tests(posix_tests)
+# These runs of the program are the ones without a desktop, wherever the
+# tests are started.
+gtest_discover_tests(posix_tests PROPERTIES
+  ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:")

@@ -9,6 +9,8 @@ packages_of() {
     test) echo cmake g++ make libgtest-dev util-linux strace ;;
     bench) echo cmake g++ make hyperfine bfs fd-find time findutils mawk coreutils python3 ;;
     fuzz) echo cmake make clang libclang-rt-14-dev ;;
+    desktop) echo libgtk-3-dev pkg-config ;;
+    desktop-test) echo xvfb xdotool xclip ;;
     *) echo "install-deps.sh: unknown group $1" >&2; exit 2 ;;
   esac
 }

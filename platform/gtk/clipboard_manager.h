@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace tressik {
+
+// A stand-in for a desktop's clipboard manager on the display that DISPLAY
+// names: it owns the CLIPBOARD_MANAGER selection and, when a program asks it
+// to save the clipboard, fetches the clipboard's text/plain bytes and keeps
+// them. Start returns false when it could not take the selection.
+bool StartClipboardManager();
+// Ends the manager, if it runs, and returns the bytes it saved: "" when it
+// saved none.
+std::string StopClipboardManager();
+
+}  // namespace tressik

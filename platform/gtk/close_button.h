@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tressik {
+
+// Sends `window` the message that a window manager sends when the user clicks
+// the window's close button. False when the display cannot be reached.
+bool PressCloseButton(unsigned long window);
+
+}  // namespace tressik

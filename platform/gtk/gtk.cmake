@@ -1,0 +1,60 @@
+# The desktop front end of the Linux program. build/tressik links the small
+# layer that chooses between the desktop and standard output; GTK itself
+# lives in a module that the program loads only when there is a display.
+if(WIN32)
+  return()
+endif()
+
+set(TRESSIK_MODULE_NAME tressik-gtk.so)
+set(TRESSIK_MODULE_FOLDER lib/tressik)
+
+add_library(tressik_desktop STATIC
+  platform/gtk/clipboard.cc
+  platform/gtk/desktop_loader.cc
+  platform/gtk/message_box.cc
+)
+target_link_libraries(tressik_desktop PUBLIC tressik_posix_base ${CMAKE_DL_LIBS})
+target_compile_definitions(tressik_desktop PRIVATE
+  TRESSIK_MODULE_NAME="${TRESSIK_MODULE_NAME}"
+  TRESSIK_INSTALLED_MODULE="../${TRESSIK_MODULE_FOLDER}/${TRESSIK_MODULE_NAME}"
+)
+
+install(TARGETS tressik RUNTIME DESTINATION bin)
+
+find_package(PkgConfig)
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(GTK3 IMPORTED_TARGET gtk+-3.0)
+endif()
+if(NOT GTK3_FOUND)
+  message(STATUS "GTK 3 not found: tressik will only print its report")
+  return()
+endif()
+
+add_library(tressik_gtk MODULE platform/gtk/gtk_desktop.cc)
+set_target_properties(tressik_gtk PROPERTIES
+  OUTPUT_NAME tressik-gtk PREFIX "" SUFFIX ".so" CXX_VISIBILITY_PRESET hidden)
+target_include_directories(tressik_gtk PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(tressik_gtk PRIVATE PkgConfig::GTK3)
+add_dependencies(tressik tressik_gtk)
+
+install(TARGETS tressik_gtk LIBRARY DESTINATION ${TRESSIK_MODULE_FOLDER})
+install(FILES platform/gtk/tressik.desktop DESTINATION share/applications)
+install(FILES platform/gtk/tressik.svg DESTINATION share/icons/hicolor/scalable/apps)
+
+# The program on a virtual X server; run by `make desktop-test`, not by ctest,
+# since it needs Xvfb, xdotool and xclip.
+pkg_check_modules(X11 IMPORTED_TARGET x11)
+if(TRESSIK_TESTS AND X11_FOUND AND NOT TRESSIK_SANITIZE)
+  find_package(GTest REQUIRED)
+  find_package(Threads REQUIRED)
+  add_executable(desktop_tests
+    platform/gtk/desktop_test.cc
+    platform/gtk/close_button.cc
+    platform/gtk/clipboard_manager.cc
+    platform/posix/test_tree.cc
+  )
+  target_include_directories(desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(desktop_tests PRIVATE PkgConfig::X11 Threads::Threads GTest::gtest_main)
+  target_compile_definitions(desktop_tests PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>")
+  add_dependencies(desktop_tests tressik tressik_gtk)
+endif()
