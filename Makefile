@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_BUILD = cmake --build $(1) -j $(JOBS)
 
-.PHONY: all build test unit-test sanitize-test run clean
+.PHONY: all build test unit-test sanitize-test run clean windows
 
 all: build
 
@@ -24,8 +24,15 @@ sanitize-test:
 	$(call CMAKE_BUILD,build-sanitize)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
+# Tressik.exe for Windows, cross-built with mingw-w64, in build-windows/.
+windows:
+	scripts/install-deps.sh windows
+	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release
+	$(call CMAKE_BUILD,build-windows)
+
 run: build
 	./build/tressik $(ARGS)
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-windows

@@ -7,6 +7,7 @@ packages_of() {
   case "$1" in
     build) echo cmake g++ make ;;
     test) echo cmake g++ make libgtest-dev util-linux strace ;;
+    windows) echo cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb xdotool xclip ;;
     *) echo "install-deps.sh: unknown group $1" >&2; exit 2 ;;
   esac
 }
