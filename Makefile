@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_BUILD = cmake --build $(1) -j $(JOBS)
 
-.PHONY: all build test unit-test sanitize-test run clean windows
+.PHONY: all build test unit-test sanitize-test run clean windows windows-test
 
 all: build
 
@@ -12,7 +12,7 @@ build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	$(call CMAKE_BUILD,build)
 
-test: unit-test sanitize-test
+test: unit-test sanitize-test windows-test
 
 unit-test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
@@ -30,6 +30,10 @@ windows:
 	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release
 	$(call CMAKE_BUILD,build-windows)
+
+# Its tests, under Wine on a virtual display.
+windows-test: windows
+	platform/win32/wine_tests.sh build-windows
 
 run: build
 	./build/tressik $(ARGS)

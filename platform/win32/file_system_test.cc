@@ -1,0 +1,105 @@
+// The Win32 layer against the file system that Wine provides. The test run
+// gives the drive T: a small tree of its own (see wine_tests.sh), so that
+// T:\ is a root; the tree is only read.
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winternl.h>
+
+#include <vector>
+
+#include "collect/walk_path.h"
+
+namespace tressik {
+namespace {
+
+// The handles this process holds, as the system's handle table lists them
+// (Wine's GetProcessHandleCount always says 0).
+int OpenHandles() {
+  std::vector<char> table(4 << 20);
+  ULONG size = 0;
+  if (::NtQuerySystemInformation(SystemHandleInformation, table.data(),
+                                 static_cast<ULONG>(table.size()), &size) != 0)
+    return -1;
+  const auto* info = reinterpret_cast<const SYSTEM_HANDLE_INFORMATION*>(table.data());
+  int count = 0;
+  for (ULONG i = 0; i < info->Count; ++i)
+    if (info->Handle[i].OwnerPid == ::GetCurrentProcessId()) ++count;
+  return count;
+}
+
+TEST(Win32FileSystem, ReportsFoldersFilesRootsAndWhatCannotBeExamined) {
+  const std::pair<std::string, PathStatus> cases[] = {
+      {"", PathStatus::kFailed},
+      {"T:", PathStatus::kFailed},  // a bare drive
+      {"T:\\", PathStatus::kFolder},
+      {"T:\\\\", PathStatus::kFolder},  // a separator doubled after a root is one
+      {"T:/", PathStatus::kFolder},
+      {"Q:\\", PathStatus::kFailed},  // no such drive
+      {"\\\\server\\share", PathStatus::kFailed},
+      {"T:\\My.Docs", PathStatus::kFolder},
+      {"T:\\My.Docs\\", PathStatus::kFailed},  // ends in a separator without being a root
+      {"T:\\My.Docs\\README", PathStatus::kFile},
+      {"T:\\\\My.Docs\\notes.md", PathStatus::kFile},
+      {"T:\\linked.dir", PathStatus::kFolder},
+      {"T:\\.profile", PathStatus::kFile},
+      {"T:\\missing", PathStatus::kFailed},
+      {"T:\\*", PathStatus::kFailed},
+      {"T:\\a.txt", PathStatus::kFile},
+      {"T:\\a.tx?", PathStatus::kFailed},
+      {"T:\\*.txt", PathStatus::kFailed},
+  };
+  for (const auto& [path, status] : cases) EXPECT_EQ(QueryPathStatus(path), status) << path;
+}
+
+TEST(Win32FileSystem, WalksARootAndClosesEverySearch) {
+  const int before = OpenHandles();
+  ASSERT_GT(before, 0);
+  ExtensionSet set;
+  WalkPath(set, "T:\\");
+  // "dir\README" comes through the link linked.dir. Through the links in
+  // cycle, which lead back to cycle and to the root, nothing is walked again:
+  // "up\plain" and "lnk\cycle\plain" would come from that. A name that the
+  // code page cannot hold comes back with "?" and is passed over.
+  EXPECT_EQ(set, (ExtensionSet{"(null)", "Docs\\README", "TXT", "data", "dir\\README", "md",
+                               "profile", "txt"}));
+  EXPECT_EQ(OpenHandles(), before);
+}
+
+TEST(Win32FileSystem, FormsChildPathsFromTheRootAsTheWalkerSpellsThem) {
+  FolderEntry entry;
+  FolderSearch* search = StartFolderSearch("T:\\\\*.*", entry);
+  ASSERT_NE(search, nullptr);
+  bool found = false;
+  do {
+    if (std::string(entry.name) == "a.txt") {
+      found = true;
+      EXPECT_EQ(QueryPathStatus("T:\\\\a.txt"), PathStatus::kFile);
+    }
+  } while (ContinueFolderSearch(*search, entry));
+  CloseFolderSearch(search);
+  EXPECT_TRUE(found);
+}
+
+TEST(Win32FileSystem, StartsNoSearchThatCannotListAFolder) {
+  const int before = OpenHandles();
+  ASSERT_GT(before, 0);
+  FolderEntry entry;
+  for (const char* pattern : {"T:\\missing\\*.*", "T:\\a.txt\\*.*", "T:\\My.Docs", "T:\\*.txt"})
+    EXPECT_EQ(StartFolderSearch(pattern, entry), nullptr) << pattern;
+  EXPECT_EQ(OpenHandles(), before);
+}
+
+TEST(Win32FileSystem, KeepsRelativePathsRelative) {
+  char previous[MAX_PATH];
+  ASSERT_NE(::GetCurrentDirectoryA(MAX_PATH, previous), 0u);
+  ASSERT_TRUE(::SetCurrentDirectoryA("T:\\"));
+  ExtensionSet set;
+  WalkPath(set, "My.Docs");
+  ::SetCurrentDirectoryA(previous);
+  EXPECT_EQ(set, (ExtensionSet{"Docs\\README", "md"}));
+}
+
+}  // namespace
+}  // namespace tressik
