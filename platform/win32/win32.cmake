@@ -42,7 +42,7 @@ if(TRESSIK_TESTS)
     platform/win32/file_system_test.cc
     platform/win32/clipboard_test.cc
   )
-  target_link_libraries(win32_tests PRIVATE tressik_logic tressik_win32 gtest_main ntdll)
+  target_link_libraries(win32_tests PRIVATE tressik_logic tressik_win32 gtest_main)
   add_test(NAME win32_tests COMMAND win32_tests)
   set_tests_properties(unit_tests win32_tests PROPERTIES TIMEOUT 120)
 
