@@ -143,9 +143,12 @@ bool LeadsBackToAnOpenFolder(const std::string& pattern) {
   return false;
 }
 
+// The attribute is tested first: for an ordinary folder that is all it costs.
 bool IsReparsePointChild(const std::string& pattern) {
-  const FolderSearch* parent = SearchOfChildPattern(pattern);
-  return parent != nullptr && (parent->last.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (OpenSearches().empty()) return false;
+  const FolderSearch* parent = OpenSearches().back();
+  return (parent->last.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         SearchOfChildPattern(pattern) == parent;
 }
 
 bool EndsWithPatternSuffix(const std::string& pattern) {

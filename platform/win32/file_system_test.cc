@@ -38,10 +38,10 @@ TEST(Win32FileSystem, ReportsFoldersFilesRootsAndWhatCannotBeExamined) {
 TEST(Win32FileSystem, WalksARootButNoFolderInsideItself) {
   ExtensionSet set;
   WalkPath(set, "T:\\");
-  // "dir\README" comes through the link linked.dir. Through the links in
-  // cycle, which lead back to cycle and to the root, nothing is walked again:
-  // "up\plain" and "lnk\cycle\plain" would come from that. A name that the
-  // code page cannot hold comes back with "?" and is passed over.
+  // "dir\README" comes through the link linked.dir. Through the links that
+  // lead back to cycle and to the root nothing is walked again: "up\plain"
+  // and "lnk\cycle\plain" would come from that. A name that the code page
+  // cannot hold comes back with "?" and is passed over.
   EXPECT_EQ(set, (ExtensionSet{"(null)", "Docs\\README", "TXT", "data", "dir\\README", "md",
                                "profile", "txt"}));
 }

@@ -28,12 +28,12 @@ timeout 60 wineserver -w
 
 # The tree of T:\. Links to folders show as reparse points under Wine.
 root="$work/t-root"
-mkdir -p "$root/My.Docs" "$root/empty" "$root/cycle"
+mkdir -p "$root/My.Docs" "$root/empty" "$root/cycle" "$root/back"
 touch "$root/a.txt" "$root/Upper.TXT" "$root/.profile" "$root/..data" "$root/My.Docs/README" \
   "$root/My.Docs/notes.md" "$root/cycle/plain" "$root/$(printf '\xd0\xb6').cyr"
 ln -s My.Docs "$root/linked.dir"
 ln -s ../cycle "$root/cycle/loop.up"
-ln -s .. "$root/cycle/top.lnk"
+ln -s .. "$root/back/top.lnk"
 ln -s "$root" "$WINEPREFIX/dosdevices/t:"
 
 timeout 480 ctest --test-dir "$build" --output-on-failure "${@:2}"
