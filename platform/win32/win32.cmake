@@ -54,7 +54,7 @@ if(TRESSIK_TESTS)
             $<TARGET_FILE:Tressik> $<TARGET_FILE:launcher>)
   # Each run waits about two seconds for Wine to take the dismissed box away.
   set_tests_properties(end_to_end PROPERTIES TIMEOUT 300)
-  add_test(NAME import_table
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/import_table_test.sh
-            ${CMAKE_OBJDUMP} $<TARGET_FILE:Tressik>)
+  add_test(NAME program_file
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/program_file_test.sh
+            ${CMAKE_OBJDUMP} ${CMAKE_RC_COMPILER} $<TARGET_FILE:Tressik>)
 endif()
