@@ -1,6 +1,6 @@
 // The Win32 layer against the file system that Wine provides. The test run
-// gives the drive T: a small tree of its own (see wine_tests.sh), so that
-// T:\ is a root; the tree is only read.
+// gives the drives T: and U: small trees of their own (see wine_tests.sh),
+// so that T:\ and U:\ are roots; the trees are only read.
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +33,16 @@ TEST(Win32FileSystem, ReportsFoldersFilesRootsAndWhatCannotBeExamined) {
       {"T:\\*.txt", PathStatus::kFailed},
   };
   for (const auto& [path, status] : cases) EXPECT_EQ(QueryPathStatus(path), status) << path;
+}
+
+TEST(Win32FileSystem, FailsAnEntryWhoseTimesHaveNoCalendarDate) {
+  if (QueryPathStatus("U:\\") != PathStatus::kFolder)
+    GTEST_SKIP() << "no drive U: with times before 1601";
+  EXPECT_EQ(QueryPathStatus("U:\\old.x"), PathStatus::kFailed);
+  EXPECT_EQ(QueryPathStatus("U:\\ok.z"), PathStatus::kFile);
+  ExtensionSet set;
+  WalkPath(set, "U:\\");
+  EXPECT_EQ(set, ExtensionSet{"z"});
 }
 
 TEST(Win32FileSystem, WalksARootButNoFolderInsideItself) {

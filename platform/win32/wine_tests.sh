@@ -8,7 +8,9 @@ build=$(cd "$1" && pwd)
 
 work=$(mktemp -d /tmp/tressik-wine.XXXXXX)
 xvfb_pid=
+shm=
 cleanup() {
+  if [ -n "$shm" ]; then rm -rf "$shm"; fi
   if [ -n "${WINEPREFIX:-}" ]; then timeout 20 wineserver -k >/dev/null 2>&1 || true; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$work"
@@ -36,5 +38,16 @@ ln -s My.Docs "$root/linked.dir"
 ln -s ../cycle "$root/cycle/loop.up"
 ln -s .. "$root/back/top.lnk"
 ln -s "$root" "$WINEPREFIX/dosdevices/t:"
+
+# U:\ holds a file whose times lie before 1601, which no calendar date of
+# Windows can show, and one with ordinary times. Only a file system that keeps
+# such times can hold it (tmpfs does); without one, U: is left out.
+if shm=$(mktemp -d /dev/shm/tressikXXXXXX 2>/dev/null); then
+  touch "$shm/ok.z"
+  if touch -d @-20000000000 "$shm/old.x" 2>/dev/null &&
+    [ "$(stat -c %Y "$shm/old.x")" = -20000000000 ]; then
+    ln -s "$shm" "$WINEPREFIX/dosdevices/u:"
+  fi
+fi
 
 timeout 480 ctest --test-dir "$build" --output-on-failure "${@:2}"
