@@ -1,6 +1,7 @@
 // The Win32 layer against the file system that Wine provides. The test run
-// gives the drives T: and U: small trees of their own (see wine_tests.sh),
-// so that T:\ and U:\ are roots; the trees are only read.
+// gives the drives T: and U: and the share \\server\share small trees of
+// their own (see wine_tests.sh), so that they are roots; the trees are only
+// read.
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,11 @@ TEST(Win32FileSystem, ReportsFoldersFilesRootsAndWhatCannotBeExamined) {
       {"T:\\", PathStatus::kFolder},
       {"T:\\\\", PathStatus::kFolder},  // a separator doubled after a root is one
       {"T:/", PathStatus::kFolder},
-      {"Q:\\", PathStatus::kFailed},  // no such drive
-      {"\\\\server\\share", PathStatus::kFailed},
+      {"Q:\\", PathStatus::kFailed},                 // no such drive
+      {"\\\\server\\share\\", PathStatus::kFolder},  // a share root, with one separator
+      {"\\\\server\\share\\sub\\", PathStatus::kFailed},
+      {"\\\\server\\", PathStatus::kFailed},
+      {"\\\\nowhere\\share\\", PathStatus::kFailed},
       {"T:\\My.Docs", PathStatus::kFolder},
       {"T:\\My.Docs\\", PathStatus::kFailed},  // ends in a separator without being a root
       {"T:\\My.Docs\\README", PathStatus::kFile},
@@ -54,6 +58,12 @@ TEST(Win32FileSystem, WalksARootButNoFolderInsideItself) {
   // cannot hold comes back with "?" and is passed over.
   EXPECT_EQ(set, (ExtensionSet{"(null)", "Docs\\README", "TXT", "data", "dir\\README", "md",
                                "profile", "txt"}));
+}
+
+TEST(Win32FileSystem, WalksAShare) {
+  ExtensionSet set;
+  WalkPath(set, "\\\\server\\share");
+  EXPECT_EQ(set, (ExtensionSet{"shr", "sub"}));
 }
 
 TEST(Win32FileSystem, FormsChildPathsFromTheRootAsTheWalkerSpellsThem) {

@@ -39,6 +39,12 @@ ln -s ../cycle "$root/cycle/loop.up"
 ln -s .. "$root/back/top.lnk"
 ln -s "$root" "$WINEPREFIX/dosdevices/t:"
 
+# The share \\server\share, in the way Wine maps shares onto folders.
+share="$work/share"
+mkdir -p "$share/sub" "$WINEPREFIX/dosdevices/unc/server"
+touch "$share/f.shr" "$share/sub/g.sub"
+ln -s "$share" "$WINEPREFIX/dosdevices/unc/server/share"
+
 # U:\ holds a file whose times lie before 1601, which no calendar date of
 # Windows can show, and one with ordinary times. Only a file system that keeps
 # such times can hold it (tmpfs does); without one, U: is left out.
