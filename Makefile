@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_BUILD = cmake --build $(1) -j $(JOBS)
 
-.PHONY: all build test unit-test sanitize-test run clean bench fuzz fuzz-build fuzz-test desktop-test install
+.PHONY: all build test unit-test sanitize-test run clean bench fuzz fuzz-build fuzz-test desktop-test install windows windows-test
 
 all: build
 
@@ -12,7 +12,7 @@ build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	$(call CMAKE_BUILD,build)
 
-test: unit-test sanitize-test desktop-test fuzz-test
+test: unit-test sanitize-test desktop-test windows-test fuzz-test
 
 unit-test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
@@ -35,11 +35,22 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install build --prefix $(PREFIX)
 
+# Tressik.exe for Windows, cross-built with mingw-w64, in build-windows/.
+windows:
+	scripts/install-deps.sh windows
+	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release
+	$(call CMAKE_BUILD,build-windows)
+
+# Its tests, under Wine on a virtual display.
+windows-test: windows
+	platform/win32/wine_tests.sh build-windows
+
 run: build
 	./build/tressik $(ARGS)
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz build-windows
 
 # Times the release build against find, bfs and fd on a synthetic tree built
 # once outside the repository, and on /usr. BENCH_FILES=20000 for a quick run.

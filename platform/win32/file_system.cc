@@ -1,0 +1,210 @@
+// Status queries and folder searches on Windows, through the ANSI calls.
+//
+// A folder is searched with FindFirstFileA and FindNextFileA; the status of a
+// path is the lookup of the path as one entry, or, for a root that no lookup
+// finds, what GetFullPathNameA and GetDriveTypeA make of it.
+//
+// A junction or a directory link may lead back to a folder above it. A folder
+// that is one of its own ancestors on the current walk is not searched again:
+// a cycle would otherwise be walked until the path grows past every limit.
+// Only an entry that the search marked as a reparse point is checked, so
+// ordinary folders cost nothing more; the identities of the open folders are
+// asked for only when such a check comes, and once each.
+#include "platform/file_system.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace tressik {
+
+struct FolderId {
+  DWORD volume = 0;
+  DWORD index_high = 0;
+  DWORD index_low = 0;
+};
+
+struct FolderSearch {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  std::string folder;       // the folder's path as the walker spells it
+  WIN32_FIND_DATAA last{};  // the entry delivered last
+  bool id_known = false;    // `id` asked for already
+  bool has_id = false;      // and the system gave it
+  FolderId id;
+};
+
+namespace {
+
+constexpr char kPatternSuffix[] = "\\*.*";
+constexpr std::size_t kPatternSuffixSize = sizeof kPatternSuffix - 1;
+constexpr DWORD kFullPathCapacity = MAX_PATH;  // 260 characters
+
+// Searches open on the current walk, outermost first.
+std::vector<FolderSearch*>& OpenSearches() {
+  static std::vector<FolderSearch*> searches;
+  return searches;
+}
+
+bool HoldsWildcard(const std::string& path) {
+  return path.find_first_of("*?") != std::string::npos;
+}
+
+bool IsBareDrive(const std::string& path) { return path.size() == 2 && path[1] == ':'; }
+
+bool IsSeparator(char byte) { return byte == '\\' || byte == '/'; }
+
+// A time that the system cannot show as a local calendar time.
+bool Unconvertible(const FILETIME& time) {
+  FILETIME local;
+  SYSTEMTIME calendar;
+  return !::FileTimeToLocalFileTime(&time, &local) || !::FileTimeToSystemTime(&local, &calendar);
+}
+
+bool IsZero(const FILETIME& time) { return time.dwLowDateTime == 0 && time.dwHighDateTime == 0; }
+
+bool HasUnconvertibleTimes(const WIN32_FIND_DATAA& entry) {
+  return Unconvertible(entry.ftLastWriteTime) ||
+         (!IsZero(entry.ftLastAccessTime) && Unconvertible(entry.ftLastAccessTime)) ||
+         (!IsZero(entry.ftCreationTime) && Unconvertible(entry.ftCreationTime));
+}
+
+// \\server\share, with or without one separator after it.
+bool IsShareRoot(std::string_view full) {
+  if (full.size() < 2 || !IsSeparator(full[0]) || !IsSeparator(full[1])) return false;
+  full.remove_prefix(2);
+  const std::size_t server_end = full.find_first_of("\\/");
+  if (server_end == 0 || server_end == std::string_view::npos) return false;
+  full.remove_prefix(server_end + 1);
+  if (!full.empty() && IsSeparator(full.back())) full.remove_suffix(1);
+  return !full.empty() && full.find_first_of("\\/") == std::string_view::npos;
+}
+
+// A drive root such as C:\ or a share root, which no lookup finds as an entry.
+PathStatus StatusOfRoot(const std::string& path) {
+  char full[kFullPathCapacity];
+  const DWORD size = ::GetFullPathNameA(path.c_str(), kFullPathCapacity, full, nullptr);
+  if (size == 0 || size >= kFullPathCapacity) return PathStatus::kFailed;
+  const std::string_view text(full, size);
+  if (text.size() != 3 && !IsShareRoot(text)) return PathStatus::kFailed;
+  return ::GetDriveTypeA(full) > DRIVE_NO_ROOT_DIR ? PathStatus::kFolder : PathStatus::kFailed;
+}
+
+// The innermost open search, when `pattern` is its folder, "\" and the entry
+// it delivered last, followed by the pattern suffix. Null otherwise.
+FolderSearch* SearchOfChildPattern(std::string_view pattern) {
+  if (OpenSearches().empty()) return nullptr;
+  FolderSearch* search = OpenSearches().back();
+  const std::string_view folder = search->folder;
+  const std::string_view name = search->last.cFileName;
+  if (pattern.size() != folder.size() + 1 + name.size() + kPatternSuffixSize) return nullptr;
+  const bool matches = pattern.substr(0, folder.size()) == folder &&
+                       pattern[folder.size()] == '\\' &&
+                       pattern.substr(folder.size() + 1, name.size()) == name;
+  return matches ? search : nullptr;
+}
+
+bool SameFolder(const FolderId& a, const FolderId& b) {
+  return a.volume == b.volume && a.index_high == b.index_high && a.index_low == b.index_low;
+}
+
+// The volume and file index of a folder, without listing or changing it.
+bool QueryFolderId(const std::string& folder, FolderId& id) {
+  const HANDLE handle = ::CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = ::GetFileInformationByHandle(handle, &info) != 0;
+  ::CloseHandle(handle);
+  if (known) id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+  return known;
+}
+
+const FolderId* IdOf(FolderSearch& search) {
+  if (!search.id_known) {
+    search.id_known = true;
+    search.has_id = QueryFolderId(search.folder, search.id);
+  }
+  return search.has_id ? &search.id : nullptr;
+}
+
+// Whether the folder of `pattern`, an entry that leads elsewhere, is one of
+// the folders whose searches are open. One that cannot be identified is not.
+bool LeadsBackToAnOpenFolder(const std::string& pattern) {
+  FolderId target;
+  if (!QueryFolderId(pattern.substr(0, pattern.size() - kPatternSuffixSize), target)) return false;
+  for (FolderSearch* search : OpenSearches()) {
+    const FolderId* id = IdOf(*search);
+    if (id != nullptr && SameFolder(*id, target)) return true;
+  }
+  return false;
+}
+
+// The attribute is tested first: for an ordinary folder that is all it costs.
+bool IsReparsePointChild(const std::string& pattern) {
+  if (OpenSearches().empty()) return false;
+  const FolderSearch* parent = OpenSearches().back();
+  return (parent->last.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         SearchOfChildPattern(pattern) == parent;
+}
+
+bool EndsWithPatternSuffix(const std::string& pattern) {
+  return pattern.size() >= kPatternSuffixSize &&
+         pattern.compare(pattern.size() - kPatternSuffixSize, kPatternSuffixSize, kPatternSuffix) ==
+             0;
+}
+
+void CopyName(const WIN32_FIND_DATAA& found, FolderEntry& entry) {
+  static_assert(sizeof entry.name == sizeof found.cFileName, "a name field of the same size");
+  std::memcpy(entry.name, found.cFileName, sizeof entry.name);
+  entry.name[sizeof entry.name - 1] = '\0';
+}
+
+}  // namespace
+
+PathStatus QueryPathStatus(const std::string& path) {
+  if (path.empty() || HoldsWildcard(path) || IsBareDrive(path)) return PathStatus::kFailed;
+  WIN32_FIND_DATAA found;
+  const HANDLE handle = ::FindFirstFileA(path.c_str(), &found);
+  if (handle == INVALID_HANDLE_VALUE) return StatusOfRoot(path);
+  ::FindClose(handle);
+  if (HasUnconvertibleTimes(found)) return PathStatus::kFailed;
+  return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathStatus::kFolder
+                                                                  : PathStatus::kFile;
+}
+
+FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first) {
+  // A pattern without the suffix would name entries by wildcard, not a folder.
+  if (!EndsWithPatternSuffix(pattern)) return nullptr;
+  if (IsReparsePointChild(pattern) && LeadsBackToAnOpenFolder(pattern)) return nullptr;
+  auto search = std::make_unique<FolderSearch>();
+  search->handle = ::FindFirstFileA(pattern.c_str(), &search->last);
+  if (search->handle == INVALID_HANDLE_VALUE) return nullptr;
+  search->folder.assign(pattern, 0, pattern.size() - kPatternSuffixSize);
+  CopyName(search->last, first);
+  OpenSearches().push_back(search.get());
+  return search.release();
+}
+
+bool ContinueFolderSearch(FolderSearch& search, FolderEntry& next) {
+  if (!::FindNextFileA(search.handle, &search.last)) return false;
+  CopyName(search.last, next);
+  return true;
+}
+
+void CloseFolderSearch(FolderSearch* search) {
+  std::vector<FolderSearch*>& open = OpenSearches();
+  for (auto at = open.end(); at != open.begin();) {
+    if (*--at == search) {
+      open.erase(at);
+      break;
+    }
+  }
+  ::FindClose(search->handle);
+  delete search;
+}
+
+}  // namespace tressik

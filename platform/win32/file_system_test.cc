@@ -1,0 +1,101 @@
+// The Win32 layer against the file system that Wine provides. The test run
+// gives the drives T: and U: and the share \\server\share small trees of
+// their own (see wine_tests.sh), so that they are roots; the trees are only
+// read.
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "collect/walk_path.h"
+
+namespace tressik {
+namespace {
+
+TEST(Win32FileSystem, ReportsFoldersFilesRootsAndWhatCannotBeExamined) {
+  const std::pair<std::string, PathStatus> cases[] = {
+      {"", PathStatus::kFailed},
+      {"T:", PathStatus::kFailed},  // a bare drive
+      {"T:\\", PathStatus::kFolder},
+      {"T:\\\\", PathStatus::kFolder},  // a separator doubled after a root is one
+      {"T:/", PathStatus::kFolder},
+      {"Q:\\", PathStatus::kFailed},                 // no such drive
+      {"\\\\server\\share\\", PathStatus::kFolder},  // a share root, with one separator
+      {"\\\\server\\share\\sub\\", PathStatus::kFailed},
+      {"\\\\server\\", PathStatus::kFailed},
+      {"\\\\nowhere\\share\\", PathStatus::kFailed},
+      {"T:\\My.Docs", PathStatus::kFolder},
+      {"T:\\My.Docs\\", PathStatus::kFailed},  // ends in a separator without being a root
+      {"T:\\My.Docs\\README", PathStatus::kFile},
+      {"T:\\\\My.Docs\\notes.md", PathStatus::kFile},
+      {"T:\\linked.dir", PathStatus::kFolder},
+      {"T:\\.profile", PathStatus::kFile},
+      {"T:\\missing", PathStatus::kFailed},
+      {"T:\\*", PathStatus::kFailed},
+      {"T:\\a.txt", PathStatus::kFile},
+      {"T:\\a.tx?", PathStatus::kFailed},
+      {"T:\\*.txt", PathStatus::kFailed},
+  };
+  for (const auto& [path, status] : cases) EXPECT_EQ(QueryPathStatus(path), status) << path;
+}
+
+TEST(Win32FileSystem, FailsAnEntryWhoseTimesHaveNoCalendarDate) {
+  if (QueryPathStatus("U:\\") != PathStatus::kFolder)
+    GTEST_SKIP() << "no drive U: with times before 1601";
+  EXPECT_EQ(QueryPathStatus("U:\\old.x"), PathStatus::kFailed);
+  EXPECT_EQ(QueryPathStatus("U:\\ok.z"), PathStatus::kFile);
+  ExtensionSet set;
+  WalkPath(set, "U:\\");
+  EXPECT_EQ(set, ExtensionSet{"z"});
+}
+
+TEST(Win32FileSystem, WalksARootButNoFolderInsideItself) {
+  ExtensionSet set;
+  WalkPath(set, "T:\\");
+  // "dir\README" comes through the link linked.dir. Through the links that
+  // lead back to cycle and to the root nothing is walked again: "up\plain"
+  // and "lnk\cycle\plain" would come from that. A name that the code page
+  // cannot hold comes back with "?" and is passed over.
+  EXPECT_EQ(set, (ExtensionSet{"(null)", "Docs\\README", "TXT", "data", "dir\\README", "md",
+                               "profile", "txt"}));
+}
+
+TEST(Win32FileSystem, WalksAShare) {
+  ExtensionSet set;
+  WalkPath(set, "\\\\server\\share");
+  EXPECT_EQ(set, (ExtensionSet{"shr", "sub"}));
+}
+
+TEST(Win32FileSystem, FormsChildPathsFromTheRootAsTheWalkerSpellsThem) {
+  FolderEntry entry;
+  FolderSearch* search = StartFolderSearch("T:\\\\*.*", entry);
+  ASSERT_NE(search, nullptr);
+  bool found = false;
+  do {
+    if (std::string(entry.name) == "a.txt") {
+      found = true;
+      EXPECT_EQ(QueryPathStatus("T:\\\\a.txt"), PathStatus::kFile);
+    }
+  } while (ContinueFolderSearch(*search, entry));
+  CloseFolderSearch(search);
+  EXPECT_TRUE(found);
+}
+
+TEST(Win32FileSystem, StartsNoSearchWhereNoFolderIsNamed) {
+  FolderEntry entry;
+  for (const char* pattern : {"T:\\missing\\*.*", "T:\\a.txt\\*.*", "T:\\My.Docs", "T:\\*.txt"})
+    EXPECT_EQ(StartFolderSearch(pattern, entry), nullptr) << pattern;
+}
+
+TEST(Win32FileSystem, KeepsRelativePathsRelative) {
+  char previous[MAX_PATH];
+  ASSERT_NE(::GetCurrentDirectoryA(MAX_PATH, previous), 0u);
+  ASSERT_TRUE(::SetCurrentDirectoryA("T:\\"));
+  ExtensionSet set;
+  WalkPath(set, "My.Docs");
+  ::SetCurrentDirectoryA(previous);
+  EXPECT_EQ(set, (ExtensionSet{"Docs\\README", "md"}));
+}
+
+}  // namespace
+}  // namespace tressik

@@ -1,0 +1,60 @@
+# The Windows program, Tressik.exe, and its tests, which run under Wine.
+enable_language(RC)
+
+# Everything is linked statically, so that the programs need no DLL beyond
+# those that come with Windows.
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+add_library(tressik_win32 STATIC
+  platform/win32/file_system.cc
+  platform/win32/clipboard.cc
+  platform/win32/message_box.cc
+)
+target_include_directories(tressik_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
+add_executable(Tressik WIN32 platform/win32/main.cc platform/win32/tressik.rc)
+target_link_libraries(Tressik PRIVATE tressik_logic tressik_win32)
+target_link_options(Tressik PRIVATE -s)  # no symbols: a smaller program for its users
+set_property(SOURCE platform/win32/tressik.rc APPEND PROPERTY OBJECT_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/tressik.ico
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/tressik.manifest)
+
+if(TRESSIK_TESTS)
+  enable_testing()
+
+  # GoogleTest for Windows, from the sources, with the same toolchain.
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+  # The logic's own tests, the same files as on Linux, against the recording fake.
+  file(GLOB tressik_logic_tests CONFIGURE_DEPENDS
+    app/*_test.cc collect/*_test.cc report/*_test.cc)
+  add_library(tressik_fake STATIC platform/fake/fake_platform.cc)
+  target_include_directories(tressik_fake PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  add_executable(unit_tests ${tressik_logic_tests})
+  target_link_libraries(unit_tests PRIVATE tressik_logic tressik_fake gtest_main)
+  add_test(NAME unit_tests COMMAND unit_tests)
+
+  # The Win32 layer against the file system and clipboard that Wine provides.
+  add_executable(win32_tests
+    platform/win32/file_system_test.cc
+    platform/win32/clipboard_test.cc
+  )
+  target_link_libraries(win32_tests PRIVATE tressik_logic tressik_win32 gtest_main)
+  add_test(NAME win32_tests COMMAND win32_tests)
+  set_tests_properties(unit_tests win32_tests PROPERTIES TIMEOUT 120)
+
+  # Starts Tressik.exe with an exact command line, for the end-to-end tests.
+  add_executable(launcher platform/win32/launcher.cc)
+
+  add_test(NAME end_to_end
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/end_to_end_test.sh
+            $<TARGET_FILE:Tressik> $<TARGET_FILE:launcher>)
+  # Each run waits about two seconds for Wine to take the dismissed box away.
+  set_tests_properties(end_to_end PROPERTIES TIMEOUT 300)
+  add_test(NAME program_file
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/program_file_test.sh
+            ${CMAKE_OBJDUMP} ${CMAKE_RC_COMPILER} $<TARGET_FILE:Tressik>)
+endif()

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs the Windows build's tests under Wine: starts a virtual display and a
+# fresh Wine prefix in a temporary folder, gives the drive T: a small tree of
+# its own, runs ctest in BUILD_DIR and removes everything again.
+# Usage: wine_tests.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+
+work=$(mktemp -d /tmp/tressik-wine.XXXXXX)
+xvfb_pid=
+shm=
+cleanup() {
+  if [ -n "$shm" ]; then rm -rf "$shm"; fi
+  if [ -n "${WINEPREFIX:-}" ]; then timeout 20 wineserver -k >/dev/null 2>&1 || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The virtual display takes the first free number and tells it.
+Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
+
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+timeout 120 wineboot -i >/dev/null 2>&1 || true
+timeout 60 wineserver -w
+
+# The tree of T:\. Links to folders show as reparse points under Wine.
+root="$work/t-root"
+mkdir -p "$root/My.Docs" "$root/empty" "$root/cycle" "$root/back"
+touch "$root/a.txt" "$root/Upper.TXT" "$root/.profile" "$root/..data" "$root/My.Docs/README" \
+  "$root/My.Docs/notes.md" "$root/cycle/plain" "$root/$(printf '\xd0\xb6').cyr"
+ln -s My.Docs "$root/linked.dir"
+ln -s ../cycle "$root/cycle/loop.up"
+ln -s .. "$root/back/top.lnk"
+ln -s "$root" "$WINEPREFIX/dosdevices/t:"
+
+# The share \\server\share, in the way Wine maps shares onto folders.
+share="$work/share"
+mkdir -p "$share/sub" "$WINEPREFIX/dosdevices/unc/server"
+touch "$share/f.shr" "$share/sub/g.sub"
+ln -s "$share" "$WINEPREFIX/dosdevices/unc/server/share"
+
+# U:\ holds a file whose times lie before 1601, which no calendar date of
+# Windows can show, and one with ordinary times. Only a file system that keeps
+# such times can hold it (tmpfs does); without one, U: is left out.
+if shm=$(mktemp -d /dev/shm/tressikXXXXXX 2>/dev/null); then
+  touch "$shm/ok.z"
+  if touch -d @-20000000000 "$shm/old.x" 2>/dev/null &&
+    [ "$(stat -c %Y "$shm/old.x")" = -20000000000 ]; then
+    ln -s "$shm" "$WINEPREFIX/dosdevices/u:"
+  fi
+fi
+
+timeout 480 ctest --test-dir "$build" --output-on-failure "${@:2}"
