@@ -56,21 +56,6 @@ bool IsBareDrive(const std::string& path) { return path.size() == 2 && path[1] =
 
 bool IsSeparator(char byte) { return byte == '\\' || byte == '/'; }
 
-// A time that the system cannot show as a local calendar time.
-bool Unconvertible(const FILETIME& time) {
-  FILETIME local;
-  SYSTEMTIME calendar;
-  return !::FileTimeToLocalFileTime(&time, &local) || !::FileTimeToSystemTime(&local, &calendar);
-}
-
-bool IsZero(const FILETIME& time) { return time.dwLowDateTime == 0 && time.dwHighDateTime == 0; }
-
-bool HasUnconvertibleTimes(const WIN32_FIND_DATAA& entry) {
-  return Unconvertible(entry.ftLastWriteTime) ||
-         (!IsZero(entry.ftLastAccessTime) && Unconvertible(entry.ftLastAccessTime)) ||
-         (!IsZero(entry.ftCreationTime) && Unconvertible(entry.ftCreationTime));
-}
-
 // \\server\share, with or without one separator after it.
 bool IsShareRoot(std::string_view full) {
   if (full.size() < 2 || !IsSeparator(full[0]) || !IsSeparator(full[1])) return false;
@@ -171,7 +156,8 @@ PathStatus QueryPathStatus(const std::string& path) {
   const HANDLE handle = ::FindFirstFileA(path.c_str(), &found);
   if (handle == INVALID_HANDLE_VALUE) return StatusOfRoot(path);
   ::FindClose(handle);
-  if (HasUnconvertibleTimes(found)) return PathStatus::kFailed;
+  // The entry's times are not looked at: a file whose times no calendar date
+  // can show (set before 1601 on a share, say) is a file all the same.
   return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathStatus::kFolder
                                                                   : PathStatus::kFile;
 }

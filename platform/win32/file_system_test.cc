@@ -39,14 +39,14 @@ TEST(Win32FileSystem, ReportsFoldersFilesRootsAndWhatCannotBeExamined) {
   for (const auto& [path, status] : cases) EXPECT_EQ(QueryPathStatus(path), status) << path;
 }
 
-TEST(Win32FileSystem, FailsAnEntryWhoseTimesHaveNoCalendarDate) {
+TEST(Win32FileSystem, CountsAnEntryWhoseTimesHaveNoCalendarDate) {
   if (QueryPathStatus("U:\\") != PathStatus::kFolder)
     GTEST_SKIP() << "no drive U: with times before 1601";
-  EXPECT_EQ(QueryPathStatus("U:\\old.x"), PathStatus::kFailed);
+  EXPECT_EQ(QueryPathStatus("U:\\old.x"), PathStatus::kFile);
   EXPECT_EQ(QueryPathStatus("U:\\ok.z"), PathStatus::kFile);
   ExtensionSet set;
   WalkPath(set, "U:\\");
-  EXPECT_EQ(set, ExtensionSet{"z"});
+  EXPECT_EQ(set, (ExtensionSet{"x", "z"}));
 }
 
 TEST(Win32FileSystem, WalksARootButNoFolderInsideItself) {
