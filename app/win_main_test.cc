@@ -29,8 +29,8 @@ TEST(WinMain, WalksEveryTokenInOrderThenCopiesAndShowsTheReport) {
 
   EXPECT_EQ(CallsStartingWith("QueryPathStatus"),
             (Lines{"QueryPathStatus C:\\a.txt", "QueryPathStatus C:\\My Files",
-                   "QueryPathStatus C:\\My Files\\b.BMP", "QueryPathStatus nothing",
-                   "QueryPathStatus C:\\a.txt"}));
+                   "QueryPathStatus C:\\My Files\\b.BMP in C:\\My Files\\*.*",
+                   "QueryPathStatus nothing", "QueryPathStatus C:\\a.txt"}));
   const Lines& calls = fake::Calls();
   ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ(calls[calls.size() - 2], "CloseClipboard");

@@ -1,51 +1,89 @@
 #include "collect/walk_path.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/file_system.h"
 
 namespace tressik {
 namespace {
 
+// A folder whose search is open: the search, and the length of the folder's
+// path, to which the walk's path is cut back before each entry's name.
+struct OpenFolder {
+  FolderSearch* search;
+  std::size_t path_size;
+};
+
 bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// path + "\" + name, in a single allocation: this runs once per entry. The
-// appends copy through the library's memcpy; a copy the compiler expands
-// inline for a name of up to 259 bytes costs more than the call.
-std::string ChildPath(const std::string& path, const char* name) {
-  const std::size_t name_size = std::strlen(name);
-  std::string child;
-  child.reserve(path.size() + 1 + name_size);
-  child.append(path).push_back('\\');
-  child.append(name, name_size);
-  return child;
+// Cuts `path` back to `size` bytes and appends "\" and `name`. The append
+// copies through the library's memcpy: a copy the compiler expands inline for
+// a name of up to 259 bytes costs more than the call, and this runs once per
+// entry.
+void SetChildPath(std::string& path, std::size_t size, const char* name) {
+  path.resize(size);
+  path.push_back('\\');
+  path.append(name, std::strlen(name));
 }
 
-void WalkFolder(ExtensionSet& set, const std::string& path) {
-  FolderEntry entry;
-  // The pattern is a temporary, gone as soon as the search has started.
-  FolderSearch* search = StartFolderSearch(path + "\\*.*", entry);
-  if (search == nullptr) return;
-  do {
-    if (!IsDotOrDotDot(entry.name)) WalkPath(set, ChildPath(path, entry.name));
-  } while (ContinueFolderSearch(*search, entry));
-  CloseFolderSearch(search);
+// Looks at `path`, found in `parent` or named on its own: adds the extension
+// of a file, and starts the search of a folder, which then stands innermost in
+// `open` with its first entry in `entry`. False when there is nothing to
+// descend into.
+bool VisitPath(ExtensionSet& set, std::string& path, FolderSearch* parent,
+               std::vector<OpenFolder>& open, FolderEntry& entry) {
+  switch (QueryPathStatus(path, parent)) {
+    case PathStatus::kFailed:
+      return false;
+    case PathStatus::kFile:
+      AddExtension(set, path);
+      return false;
+    case PathStatus::kFolder:
+      break;
+  }
+  const std::size_t size = path.size();
+  path.append("\\*.*");  // the pattern lasts as long as the call that takes it
+  FolderSearch* search = StartFolderSearch(path, entry, parent);
+  path.resize(size);
+  if (search == nullptr) return false;
+  open.push_back({search, size});
+  return true;
+}
+
+// Moves on to the next entry of the innermost open folder, closing each folder
+// whose entries have run out on the way back up. False once every folder is
+// closed.
+bool NextEntry(std::vector<OpenFolder>& open, FolderEntry& entry) {
+  while (!open.empty()) {
+    if (ContinueFolderSearch(*open.back().search, entry)) return true;
+    CloseFolderSearch(open.back().search);
+    open.pop_back();
+  }
+  return false;
 }
 
 }  // namespace
 
+// Depth first, with the folders being listed on a stack of its own rather
+// than the call stack, so that no depth of folders can exhaust it. All levels
+// share one path: each entry's name replaces the one before it.
 void WalkPath(ExtensionSet& set, std::string path) {
-  switch (QueryPathStatus(path)) {
-    case PathStatus::kFailed:
-      return;
-    case PathStatus::kFile:
-      AddExtension(set, path);
-      return;
-    case PathStatus::kFolder:
-      WalkFolder(set, path);
-      return;
+  std::vector<OpenFolder> open;
+  FolderEntry entry;
+  // Whenever `entry` holds an entry, it is one of the innermost open folder;
+  // a folder just started holds its first.
+  bool have_entry = VisitPath(set, path, nullptr, open, entry);
+  while (have_entry) {
+    bool started = false;
+    if (!IsDotOrDotDot(entry.name)) {
+      const OpenFolder folder = open.back();
+      SetChildPath(path, folder.path_size, entry.name);
+      started = VisitPath(set, path, folder.search, open, entry);
+    }
+    have_entry = started || NextEntry(open, entry);
   }
 }
 

@@ -28,22 +28,26 @@ TEST_F(WalkPathTest, WalksAFolderDepthFirstWithOneStatusQueryPerEntry) {
 
   WalkPath(set, "C:\\Docs");
 
+  // Each entry's status query and search are handed the open search of the
+  // folder that delivered it; the path named on its own has none.
+  const std::string in_docs = " in C:\\Docs\\*.*";
+  const std::string in_sub = " in C:\\Docs\\Sub\\*.*";
   EXPECT_EQ(fake::Calls(), (Lines{
                                "QueryPathStatus C:\\Docs",
                                "StartFolderSearch C:\\Docs\\*.*",
                                "ContinueFolderSearch C:\\Docs\\*.*",
                                "ContinueFolderSearch C:\\Docs\\*.*",
-                               "QueryPathStatus C:\\Docs\\a.txt",
+                               "QueryPathStatus C:\\Docs\\a.txt" + in_docs,
                                "ContinueFolderSearch C:\\Docs\\*.*",
-                               "QueryPathStatus C:\\Docs\\Sub",
-                               "StartFolderSearch C:\\Docs\\Sub\\*.*",
+                               "QueryPathStatus C:\\Docs\\Sub" + in_docs,
+                               "StartFolderSearch C:\\Docs\\Sub\\*.*" + in_docs,
                                "ContinueFolderSearch C:\\Docs\\Sub\\*.*",
                                "ContinueFolderSearch C:\\Docs\\Sub\\*.*",
-                               "QueryPathStatus C:\\Docs\\Sub\\b.md",
+                               "QueryPathStatus C:\\Docs\\Sub\\b.md" + in_sub,
                                "ContinueFolderSearch C:\\Docs\\Sub\\*.*",
                                "CloseFolderSearch C:\\Docs\\Sub\\*.*",
                                "ContinueFolderSearch C:\\Docs\\*.*",
-                               "QueryPathStatus C:\\Docs\\README",
+                               "QueryPathStatus C:\\Docs\\README" + in_docs,
                                "ContinueFolderSearch C:\\Docs\\*.*",
                                "CloseFolderSearch C:\\Docs\\*.*",
                            }));
@@ -74,7 +78,9 @@ TEST_F(WalkPathTest, PassesOverWhatCannotBeExaminedOrListed) {
   // A search that never started is never closed; one that broke off is.
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "CloseFolderSearch D\\locked\\*.*"), 0);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "CloseFolderSearch D\\broken\\*.*"), 1);
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "QueryPathStatus D\\broken\\z.py"), 0);
+  EXPECT_EQ(
+      std::count(calls.begin(), calls.end(), "QueryPathStatus D\\broken\\z.py in D\\broken\\*.*"),
+      0);
   EXPECT_EQ(calls.back(), "QueryPathStatus missing.txt");
   EXPECT_EQ(set, (ExtensionSet{"c", "h"}));
 }
@@ -92,9 +98,10 @@ TEST_F(WalkPathTest, KeepsEveryByteOfTheFolderPathInPatternAndChildren) {
   WalkPath(set, "Docs");
 
   const Lines& calls = fake::Calls();
-  for (const char* call : {"StartFolderSearch C:\\\\*.*", "QueryPathStatus C:\\\\pagefile.sys",
-                           "QueryPathStatus C:\\\\.profile", "QueryPathStatus C:\\\\..data",
-                           "StartFolderSearch Docs\\*.*", "QueryPathStatus Docs\\a"}) {
+  for (const char* call :
+       {"StartFolderSearch C:\\\\*.*", "QueryPathStatus C:\\\\pagefile.sys in C:\\\\*.*",
+        "QueryPathStatus C:\\\\.profile in C:\\\\*.*", "QueryPathStatus C:\\\\..data in C:\\\\*.*",
+        "StartFolderSearch Docs\\*.*", "QueryPathStatus Docs\\a in Docs\\*.*"}) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), call), 1) << call;
   }
   EXPECT_EQ(set, (ExtensionSet{"(null)", "data", "profile", "sys"}));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "platform/clipboard.h"
 #include "platform/file_system.h"
@@ -36,7 +37,7 @@ struct Memory {
 struct State {
   std::vector<std::string> calls;
   std::map<std::string, Node> nodes;
-  int open_searches = 0;
+  std::set<const FolderSearch*> open;  // searches started and not yet closed
   ClipboardScript clipboard;
   std::vector<std::unique_ptr<Memory>> memory;  // every object ever allocated
   std::string taken;
@@ -53,6 +54,14 @@ std::string HandleName(GlobalHandle memory) {
   char name[32];
   std::snprintf(name, sizeof name, "#%p", memory);
   return name;
+}
+
+// How a call names the search it was given: by its pattern, and as closed
+// when it is no longer open.
+std::string InParent(const FolderSearch* parent) {
+  if (parent == nullptr) return "";
+  if (TheState().open.count(parent) == 0) return " in a closed search";
+  return " in " + parent->pattern;
 }
 
 bool Fill(FolderSearch& search, FolderEntry& entry) {
@@ -85,7 +94,7 @@ void BreakSearchAfter(const std::string& path, int entries) {
   TheState().nodes[path].break_after = static_cast<std::size_t>(entries);
 }
 
-int OpenSearches() { return TheState().open_searches; }
+int OpenSearches() { return static_cast<int>(TheState().open.size()); }
 
 ClipboardScript& Clipboard() { return TheState().clipboard; }
 
@@ -96,14 +105,15 @@ std::string ClipboardBytes() { return TheState().taken; }
 using fake::Record;
 using fake::TheState;
 
-PathStatus QueryPathStatus(const std::string& path) {
-  Record("QueryPathStatus " + path);
+PathStatus QueryPathStatus(const std::string& path, FolderSearch* parent) {
+  Record("QueryPathStatus " + path + fake::InParent(parent));
   const auto found = TheState().nodes.find(path);
   return found == TheState().nodes.end() ? PathStatus::kFailed : found->second.status;
 }
 
-FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first) {
-  Record("StartFolderSearch " + pattern);
+FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first,
+                                FolderSearch* parent) {
+  Record("StartFolderSearch " + pattern + fake::InParent(parent));
   const std::string suffix = "\\*.*";
   if (pattern.size() < suffix.size() || pattern.compare(pattern.size() - 4, 4, suffix) != 0)
     return nullptr;
@@ -116,7 +126,7 @@ FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first) 
   search->break_after = found->second.break_after;
   search->pattern = pattern;
   if (!fake::Fill(*search, first)) return nullptr;  // an empty root: nothing to list
-  ++TheState().open_searches;
+  TheState().open.insert(search.get());
   return search.release();
 }
 
@@ -127,7 +137,7 @@ bool ContinueFolderSearch(FolderSearch& search, FolderEntry& next) {
 
 void CloseFolderSearch(FolderSearch* search) {
   Record("CloseFolderSearch " + search->pattern);
-  --TheState().open_searches;
+  TheState().open.erase(search);
   delete search;
 }
 

@@ -8,7 +8,8 @@
 
 namespace tressik::fake {
 
-// Every call so far, one line each: the call's name, then its arguments.
+// Every call so far, one line each: the call's name, then its arguments. A
+// call given a parent search ends in " in " and the parent's pattern.
 std::vector<std::string>& Calls();
 
 // Forgets the file system, the clipboard script and the calls.

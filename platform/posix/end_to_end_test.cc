@@ -32,7 +32,7 @@ TEST_F(EndToEndTest, PrintsTheReportAloneAndExitsZero) {
 TEST_F(EndToEndTest, PassesOverAFolderThatCannotBeListed) {
   test_tree::MakeMixedTree(root_);
   std::string expected = test_tree::MixedTreeReport();
-  expected.erase(expected.find("key\n"), 4);
+  if (expected.find("key\n") != std::string::npos) expected.erase(expected.find("key\n"), 4);
   const test_tree::Run run = RunProgram({TRESSIK_BINARY, root_}, /*as_nobody=*/true);
   EXPECT_EQ(run.out, expected);
   EXPECT_EQ(run.exit_code, 0);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+
 #include "collect/walk_path.h"
 #include "platform/posix/test_tree.h"
 
@@ -44,7 +46,8 @@ TEST_F(PosixFileSystemTest, ReportsFoldersFilesAndWhatCannotBeExamined) {
       {"/dev/null", PathStatus::kFile},
       {"/", PathStatus::kFolder},
   };
-  for (const auto& [path, status] : cases) EXPECT_EQ(QueryPathStatus(path), status) << path;
+  for (const auto& [path, status] : cases)
+    EXPECT_EQ(QueryPathStatus(path, nullptr), status) << path;
 }
 
 TEST_F(PosixFileSystemTest, ListsEveryEntryAndClosesEverySearch) {
@@ -59,23 +62,83 @@ TEST_F(PosixFileSystemTest, ListsEveryEntryAndClosesEverySearch) {
 
   // A search that fails to start, or a pattern that is not one, leaves nothing open.
   FolderEntry entry;
-  EXPECT_EQ(StartFolderSearch(root_ + "/missing\\*.*", entry), nullptr);
-  EXPECT_EQ(StartFolderSearch(root_, entry), nullptr);
+  EXPECT_EQ(StartFolderSearch(root_ + "/missing\\*.*", entry, nullptr), nullptr);
+  EXPECT_EQ(StartFolderSearch(root_, entry, nullptr), nullptr);
   EXPECT_EQ(test_tree::OpenDescriptors(), before);
 }
 
-TEST_F(PosixFileSystemTest, WalksTheSameFolderUnderTwoPathsButNotInsideItself) {
+TEST_F(PosixFileSystemTest, ReportsEntriesAsFoundInTheirOpenParent) {
   const std::string r = root_ + "/";
-  test_tree::MakeFolder(r + "a");
-  test_tree::MakeFile(r + "a/plain");
-  test_tree::MakeLink("a", r + "other.way");
-  test_tree::MakeLink("..", r + "a/up.one");
-  test_tree::MakeFolder(r + "a/b");
-  test_tree::MakeLink("../..", r + "a/b/up.two");
+  test_tree::MakeFolder(r + "dir");
+  test_tree::MakeFile(r + "file.txt");
+  test_tree::MakeFile(r + "star*.txt");
+  test_tree::MakeFile(r + "back\\slash");  // one name, not a path
+  test_tree::MakeLink("dir", r + "dirlink");
+  test_tree::MakeLink("file.txt", r + "filelink");
+  test_tree::MakeLink("nowhere", r + "dangling");
+  test_tree::MakeFifo(r + "fifo");
+  const std::map<std::string, PathStatus> expected = {
+      {".", PathStatus::kFolder},         {"..", PathStatus::kFolder},
+      {"dir", PathStatus::kFolder},       {"file.txt", PathStatus::kFile},
+      {"star*.txt", PathStatus::kFailed}, {"back\\slash", PathStatus::kFile},
+      {"dirlink", PathStatus::kFolder},   {"filelink", PathStatus::kFile},
+      {"dangling", PathStatus::kFailed},  {"fifo", PathStatus::kFile},
+  };
+  const std::string folder = root_ + "\\sub.folder\\..";  // any spelling the walker may have
+  test_tree::MakeFolder(r + "sub.folder");
+  FolderEntry entry;
+  FolderSearch* search = StartFolderSearch(folder + "\\*.*", entry, nullptr);
+  ASSERT_NE(search, nullptr);
+  std::map<std::string, PathStatus> found;
+  do {
+    found[entry.name] = QueryPathStatus(folder + "\\" + entry.name, search);
+  } while (ContinueFolderSearch(*search, entry));
+  CloseFolderSearch(search);
+  found.erase("sub.folder");
+  EXPECT_EQ(found, expected);
+}
+
+TEST_F(PosixFileSystemTest, ListsEachFolderOnceHoweverItIsReached) {
+  const std::string r = root_ + "/";
+  // A folder behind two links, and reachable on no other path.
+  test_tree::MakeFolder(r + "wild*");
+  test_tree::MakeFolder(r + "wild*/target");
+  test_tree::MakeFile(r + "wild*/target/plain");
+  test_tree::MakeLink("wild*/target", r + "one.first");
+  test_tree::MakeLink("wild*/target", r + "two.second");
+  // Links up to the folder itself and to the named folder.
+  test_tree::MakeLink(".", r + "wild*/target/up.self");
+  test_tree::MakeLink("../..", r + "wild*/target/up.top");
   ExtensionSet set;
   WalkPath(set, root_);
-  // "way\plain" through the second path; nothing through the links upwards.
-  EXPECT_EQ(set, (ExtensionSet{"(null)", "way\\plain"}));
+  ASSERT_EQ(set.size(), 1u);
+  EXPECT_TRUE(set.count("first\\plain") == 1 || set.count("second\\plain") == 1);
+
+  // Each named path is a walk of its own.
+  set.clear();
+  WalkPath(set, r + "one.first");
+  WalkPath(set, r + "two.second");
+  EXPECT_EQ(set, (ExtensionSet{"first\\plain", "second\\plain"}));
+}
+
+TEST_F(PosixFileSystemTest, EndsAtOnceInAWebOfLinks) {
+  // Twenty folders, each with two links to the next: a million paths to the
+  // last one, and a new extension on each path below the dotted names.
+  constexpr int kLevels = 20;
+  ExtensionSet expected;
+  for (int level = 0; level <= kLevels; ++level) {
+    const std::string folder = root_ + "/f" + std::to_string(level);
+    test_tree::MakeFolder(folder);
+    test_tree::MakeFile(folder + "/z.level" + std::to_string(level));
+    expected.insert("level" + std::to_string(level));
+    if (level == kLevels) continue;
+    const std::string next = "../f" + std::to_string(level + 1);
+    test_tree::MakeLink(next, folder + "/a.x");
+    test_tree::MakeLink(next, folder + "/b.y");
+  }
+  ExtensionSet set;
+  WalkPath(set, root_ + "/f0");
+  EXPECT_EQ(set, expected);
 }
 
 TEST_F(PosixFileSystemTest, WalksTreesDeeperThanThePathLimit) {

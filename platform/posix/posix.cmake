@@ -2,6 +2,8 @@
 # standard output.
 add_library(tressik_posix_base STATIC
   platform/posix/file_system.cc
+  platform/posix/folder_ids.cc
+  platform/posix/kernel_file_system.cc
   platform/posix/global_memory.cc
   platform/posix/standard_output.cc
 )

@@ -2,8 +2,11 @@
 
 namespace tressik {
 
-// Writes `text` to standard output, byte for byte. A reader that went away
-// early, or a closed output, ends the writing silently.
+// Writes `text` to standard output, byte for byte, waiting while an output
+// that does not block is full. A reader that went away early ends the writing
+// silently, as a pipe into `head` does. Any other failure (a full disk, an
+// I/O error) means the list reached no one: the program says so on standard
+// error and ends with status 1.
 void WriteToStandardOutput(const char* text);
 
 }  // namespace tressik

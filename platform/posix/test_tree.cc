@@ -92,7 +92,12 @@ void MakeMixedTree(const std::string& root) {
   MakeFile(r + "back\\slash.rs");
   MakeFile(r + "a.b\\c");
   MakeLink("lower.txt", r + "link.lnk");
-  MakeLink("My.Docs", r + "linked.dir");
+  // The folder behind linked.dir can be reached only through the link: a walk
+  // passes over the folder whose name holds "*" on its own path.
+  MakeFolder(r + "wild*");
+  MakeFolder(r + "wild*/target");
+  MakeFile(r + "wild*/target/README");
+  MakeLink("wild*/target", r + "linked.dir");
   MakeLink("nowhere", r + "dangling.dang");
   MakeFifo(r + "fifo.pipe");
   MakeFolder(r + "empty");
@@ -101,7 +106,8 @@ void MakeMixedTree(const std::string& root) {
   MakeLink("../cycle", r + "cycle/loop.up");
   MakeFolder(r + "locked");
   MakeFile(r + "locked/secret.key");
-  Check(chmod((r + "locked").c_str(), 0700) == 0, "chmod locked");
+  // Nobody but root may list it; its owner may still empty it.
+  Check(chmod((r + "locked").c_str(), 0300) == 0, "chmod locked");
   MakeFolder(r + "deep");
   // 300 levels of 15-byte names: a path longer than the system's limit.
   MakeDeepTree(r + "deep", 300, "level_of_a_tree", "bottom.deep");
@@ -109,9 +115,12 @@ void MakeMixedTree(const std::string& root) {
 
 std::string MixedTreeReport() {
   // "dir\README" comes through the link linked.dir; "up\plain" would come
-  // from walking the cycle through its link, which must not happen.
-  return std::string("\n(null)\nDocs\\README\nTXT\nb\\c\ndeep\ndir\\README\ndoc x\nhidden\n") +
-         "key\nlnk\nmd\npipe\nrs\ntxt\n\xff\xfe\n";
+  // from walking the cycle through its link, which must not happen. "key"
+  // lies in the folder that only root may list.
+  std::string report = std::string("\n(null)\nDocs\\README\nTXT\nb\\c\ndeep\ndir\\README\n") +
+                       "doc x\nhidden\nkey\nlnk\nmd\npipe\nrs\ntxt\n\xff\xfe\n";
+  if (geteuid() != 0) report.erase(report.find("key\n"), 4);
+  return report;
 }
 
 Run RunProgram(const std::vector<std::string>& argv, bool as_nobody) {

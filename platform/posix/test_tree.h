@@ -21,7 +21,7 @@ void MakeDeepTree(const std::string& top, int levels, const std::string& name,
                   const std::string& leaf);
 
 // The mixed tree the POSIX tests share, made in `root`, and the report that a
-// walk of `root` gives when everything can be listed.
+// walk of `root` with the rights of the tests gives.
 void MakeMixedTree(const std::string& root);
 std::string MixedTreeReport();
 

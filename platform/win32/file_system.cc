@@ -7,9 +7,9 @@
 // A junction or a directory link may lead back to a folder above it. A folder
 // that is one of its own ancestors on the current walk is not searched again:
 // a cycle would otherwise be walked until the path grows past every limit.
-// Only an entry that the search marked as a reparse point is checked, so
-// ordinary folders cost nothing more; the identities of the open folders are
-// asked for only when such a check comes, and once each.
+// Only an entry that its parent's search marked as a reparse point is
+// checked, so ordinary folders cost nothing more; the identities of the
+// ancestors are asked for only when such a check comes, and once each.
 #include "platform/file_system.h"
 
 #include <windows.h>
@@ -17,7 +17,6 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 namespace tressik {
 
@@ -28,6 +27,7 @@ struct FolderId {
 };
 
 struct FolderSearch {
+  FolderSearch* parent = nullptr;  // the search that delivered this folder, if any
   HANDLE handle = INVALID_HANDLE_VALUE;
   std::string folder;       // the folder's path as the walker spells it
   WIN32_FIND_DATAA last{};  // the entry delivered last
@@ -41,12 +41,6 @@ namespace {
 constexpr char kPatternSuffix[] = "\\*.*";
 constexpr std::size_t kPatternSuffixSize = sizeof kPatternSuffix - 1;
 constexpr DWORD kFullPathCapacity = MAX_PATH;  // 260 characters
-
-// Searches open on the current walk, outermost first.
-std::vector<FolderSearch*>& OpenSearches() {
-  static std::vector<FolderSearch*> searches;
-  return searches;
-}
 
 bool HoldsWildcard(const std::string& path) {
   return path.find_first_of("*?") != std::string::npos;
@@ -77,18 +71,14 @@ PathStatus StatusOfRoot(const std::string& path) {
   return ::GetDriveTypeA(full) > DRIVE_NO_ROOT_DIR ? PathStatus::kFolder : PathStatus::kFailed;
 }
 
-// The innermost open search, when `pattern` is its folder, "\" and the entry
-// it delivered last, followed by the pattern suffix. Null otherwise.
-FolderSearch* SearchOfChildPattern(std::string_view pattern) {
-  if (OpenSearches().empty()) return nullptr;
-  FolderSearch* search = OpenSearches().back();
-  const std::string_view folder = search->folder;
-  const std::string_view name = search->last.cFileName;
-  if (pattern.size() != folder.size() + 1 + name.size() + kPatternSuffixSize) return nullptr;
-  const bool matches = pattern.substr(0, folder.size()) == folder &&
-                       pattern[folder.size()] == '\\' &&
-                       pattern.substr(folder.size() + 1, name.size()) == name;
-  return matches ? search : nullptr;
+// Whether `pattern` is the folder of `parent`, "\\" and the entry it
+// delivered last, followed by the pattern suffix.
+bool IsChildPattern(std::string_view pattern, const FolderSearch& parent) {
+  const std::string_view folder = parent.folder;
+  const std::string_view name = parent.last.cFileName;
+  return pattern.size() == folder.size() + 1 + name.size() + kPatternSuffixSize &&
+         pattern.substr(0, folder.size()) == folder && pattern[folder.size()] == '\\' &&
+         pattern.substr(folder.size() + 1, name.size()) == name;
 }
 
 bool SameFolder(const FolderId& a, const FolderId& b) {
@@ -116,12 +106,12 @@ const FolderId* IdOf(FolderSearch& search) {
   return search.has_id ? &search.id : nullptr;
 }
 
-// Whether the folder of `pattern`, an entry that leads elsewhere, is one of
-// the folders whose searches are open. One that cannot be identified is not.
-bool LeadsBackToAnOpenFolder(const std::string& pattern) {
+// Whether the folder of `pattern`, an entry that leads elsewhere, is
+// `parent` or one of its ancestors. One that cannot be identified is not.
+bool LeadsBackToAnAncestor(const std::string& pattern, FolderSearch* parent) {
   FolderId target;
   if (!QueryFolderId(pattern.substr(0, pattern.size() - kPatternSuffixSize), target)) return false;
-  for (FolderSearch* search : OpenSearches()) {
+  for (FolderSearch* search = parent; search != nullptr; search = search->parent) {
     const FolderId* id = IdOf(*search);
     if (id != nullptr && SameFolder(*id, target)) return true;
   }
@@ -129,11 +119,9 @@ bool LeadsBackToAnOpenFolder(const std::string& pattern) {
 }
 
 // The attribute is tested first: for an ordinary folder that is all it costs.
-bool IsReparsePointChild(const std::string& pattern) {
-  if (OpenSearches().empty()) return false;
-  const FolderSearch* parent = OpenSearches().back();
-  return (parent->last.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-         SearchOfChildPattern(pattern) == parent;
+bool IsReparsePointChild(const std::string& pattern, const FolderSearch* parent) {
+  return parent != nullptr && (parent->last.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         IsChildPattern(pattern, *parent);
 }
 
 bool EndsWithPatternSuffix(const std::string& pattern) {
@@ -150,7 +138,7 @@ void CopyName(const WIN32_FIND_DATAA& found, FolderEntry& entry) {
 
 }  // namespace
 
-PathStatus QueryPathStatus(const std::string& path) {
+PathStatus QueryPathStatus(const std::string& path, FolderSearch* /*parent*/) {
   if (path.empty() || HoldsWildcard(path) || IsBareDrive(path)) return PathStatus::kFailed;
   WIN32_FIND_DATAA found;
   const HANDLE handle = ::FindFirstFileA(path.c_str(), &found);
@@ -162,16 +150,18 @@ PathStatus QueryPathStatus(const std::string& path) {
                                                                   : PathStatus::kFile;
 }
 
-FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first) {
+FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first,
+                                FolderSearch* parent) {
   // A pattern without the suffix would name entries by wildcard, not a folder.
   if (!EndsWithPatternSuffix(pattern)) return nullptr;
-  if (IsReparsePointChild(pattern) && LeadsBackToAnOpenFolder(pattern)) return nullptr;
+  if (IsReparsePointChild(pattern, parent) && LeadsBackToAnAncestor(pattern, parent))
+    return nullptr;
   auto search = std::make_unique<FolderSearch>();
+  search->parent = parent;
   search->handle = ::FindFirstFileA(pattern.c_str(), &search->last);
   if (search->handle == INVALID_HANDLE_VALUE) return nullptr;
   search->folder.assign(pattern, 0, pattern.size() - kPatternSuffixSize);
   CopyName(search->last, first);
-  OpenSearches().push_back(search.get());
   return search.release();
 }
 
@@ -182,13 +172,6 @@ bool ContinueFolderSearch(FolderSearch& search, FolderEntry& next) {
 }
 
 void CloseFolderSearch(FolderSearch* search) {
-  std::vector<FolderSearch*>& open = OpenSearches();
-  for (auto at = open.end(); at != open.begin();) {
-    if (*--at == search) {
-      open.erase(at);
-      break;
-    }
-  }
   ::FindClose(search->handle);
   delete search;
 }

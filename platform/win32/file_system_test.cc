@@ -36,14 +36,15 @@ TEST(Win32FileSystem, ReportsFoldersFilesRootsAndWhatCannotBeExamined) {
       {"T:\\a.tx?", PathStatus::kFailed},
       {"T:\\*.txt", PathStatus::kFailed},
   };
-  for (const auto& [path, status] : cases) EXPECT_EQ(QueryPathStatus(path), status) << path;
+  for (const auto& [path, status] : cases)
+    EXPECT_EQ(QueryPathStatus(path, nullptr), status) << path;
 }
 
 TEST(Win32FileSystem, CountsAnEntryWhoseTimesHaveNoCalendarDate) {
-  if (QueryPathStatus("U:\\") != PathStatus::kFolder)
+  if (QueryPathStatus("U:\\", nullptr) != PathStatus::kFolder)
     GTEST_SKIP() << "no drive U: with times before 1601";
-  EXPECT_EQ(QueryPathStatus("U:\\old.x"), PathStatus::kFile);
-  EXPECT_EQ(QueryPathStatus("U:\\ok.z"), PathStatus::kFile);
+  EXPECT_EQ(QueryPathStatus("U:\\old.x", nullptr), PathStatus::kFile);
+  EXPECT_EQ(QueryPathStatus("U:\\ok.z", nullptr), PathStatus::kFile);
   ExtensionSet set;
   WalkPath(set, "U:\\");
   EXPECT_EQ(set, (ExtensionSet{"x", "z"}));
@@ -68,13 +69,13 @@ TEST(Win32FileSystem, WalksAShare) {
 
 TEST(Win32FileSystem, FormsChildPathsFromTheRootAsTheWalkerSpellsThem) {
   FolderEntry entry;
-  FolderSearch* search = StartFolderSearch("T:\\\\*.*", entry);
+  FolderSearch* search = StartFolderSearch("T:\\\\*.*", entry, nullptr);
   ASSERT_NE(search, nullptr);
   bool found = false;
   do {
     if (std::string(entry.name) == "a.txt") {
       found = true;
-      EXPECT_EQ(QueryPathStatus("T:\\\\a.txt"), PathStatus::kFile);
+      EXPECT_EQ(QueryPathStatus("T:\\\\a.txt", search), PathStatus::kFile);
     }
   } while (ContinueFolderSearch(*search, entry));
   CloseFolderSearch(search);
@@ -84,7 +85,7 @@ TEST(Win32FileSystem, FormsChildPathsFromTheRootAsTheWalkerSpellsThem) {
 TEST(Win32FileSystem, StartsNoSearchWhereNoFolderIsNamed) {
   FolderEntry entry;
   for (const char* pattern : {"T:\\missing\\*.*", "T:\\a.txt\\*.*", "T:\\My.Docs", "T:\\*.txt"})
-    EXPECT_EQ(StartFolderSearch(pattern, entry), nullptr) << pattern;
+    EXPECT_EQ(StartFolderSearch(pattern, entry, nullptr), nullptr) << pattern;
 }
 
 TEST(Win32FileSystem, KeepsRelativePathsRelative) {
