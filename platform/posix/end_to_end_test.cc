@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -51,6 +52,8 @@ TEST_F(EndToEndTest, TakesArgumentsAsAWindowsProgramTakesItsCommandLine) {
       {{r + "my files", r + "b.two", r + "b.two"}, "one\ntwo\n"},
       {{r + "b.two", "\"" + r + "my files"}, "two\n"},
       {{"", r + "my files"}, "one\n"},
+      // A leading blank is part of the path, not a separator to skip.
+      {{" " + r + "b.two", r + "my files"}, "one\n"},
       // A name that begins with a double quote cannot be a token; the rest is walked.
       {{"\"quoted.three", r + "b.two"}, "two\n"},
   };
@@ -64,18 +67,87 @@ TEST_F(EndToEndTest, TakesArgumentsAsAWindowsProgramTakesItsCommandLine) {
   }
 }
 
-TEST_F(EndToEndTest, WalksTreesDeeperThanItsStartingStackAndDescriptorLimits) {
-  constexpr int kLevels = 4000;
-  struct rlimit files;
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
-  if (files.rlim_max < kLevels + 64) GTEST_SKIP() << "descriptor hard limit " << files.rlim_max;
+TEST_F(EndToEndTest, WalksAnyDepthWithFewDescriptorsAndALittleStack) {
+  constexpr int kLevels = 100000;
   test_tree::MakeDeepTree(root_, kLevels, "d", "x.leaf");
-  // Started with half a megabyte of stack and 256 descriptors, as a program
-  // may be, the walk needs several times both.
-  const test_tree::Run run =
-      RunProgram({"/usr/bin/prlimit", "--stack=524288:", "--nofile=256:", TRESSIK_BINARY, root_});
-  EXPECT_EQ(run.out, "leaf\n");
+  test_tree::MakeFile(root_ + "/y.top");
+  // Hard limits, which the program cannot raise: 64 descriptors and a
+  // megabyte of stack for a tree of a hundred thousand levels. The file at
+  // the top is walked after the way back up from the bottom.
+  const test_tree::Run run = RunProgram(
+      {"/usr/bin/prlimit", "--stack=1048576:1048576", "--nofile=64:64", TRESSIK_BINARY, root_});
+  EXPECT_EQ(run.out, "leaf\ntop\n");
   EXPECT_EQ(run.exit_code, 0);
+}
+
+TEST_F(EndToEndTest, DoesNotEnterKernelFileSystemsFromOutside) {
+  test_tree::MakeFile(root_ + "/a.disk");
+  test_tree::MakeFolder(root_ + "/proc");
+  test_tree::MakeFolder(root_ + "/sys");
+  test_tree::MakeLink("/proc/self", root_ + "/self.link");
+  test_tree::MakeLink("/sys/kernel", root_ + "/kernel.link");
+  // Mounted in a mount namespace of the test's own, where the system lets it.
+  const std::string mounts = "mount -t proc proc '" + root_ + "/proc' && mount -t sysfs sysfs '" +
+                             root_ + "/sys' && exec '" + TRESSIK_BINARY + "' '" + root_ + "'";
+  const test_tree::Run run = RunProgram({"/usr/bin/unshare", "-m", "/bin/sh", "-c", mounts});
+  if (run.exit_code != 0 && run.out.empty()) GTEST_SKIP() << "no mount namespace: " << run.err;
+  EXPECT_EQ(run.out, "disk\n");
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+TEST_F(EndToEndTest, WalksAKernelFileSystemItIsGivenWithoutFollowingItsLinks) {
+  // /proc/self/fd holds the program's open descriptors as links, one of them
+  // to a file outside; named itself, the folder's links are its entries.
+  test_tree::MakeFile(root_ + "/outside.txt");
+  const std::string command =
+      "exec 7<'" + root_ + "/outside.txt' && exec '" + TRESSIK_BINARY + "' /proc/self/fd";
+  const test_tree::Run run = RunProgram({"/bin/sh", "-c", command});
+  EXPECT_EQ(run.out, "(null)\n");
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+TEST_F(EndToEndTest, SaysSoAndExitsOneWhenTheListCannotBeWritten) {
+  test_tree::MakeFile(root_ + "/a.txt");
+  const test_tree::Run run = RunProgram(
+      {"/bin/sh", "-c", "exec '" + std::string(TRESSIK_BINARY) + "' '" + root_ + "' >/dev/full"});
+  EXPECT_EQ(run.err, "tressik: cannot write the list: No space left on device\n");
+  EXPECT_EQ(run.exit_code, 1);
+}
+
+TEST_F(EndToEndTest, WritesTheWholeListToASlowReaderThatDoesNotBlock) {
+  // Over a pipe's 64 KiB of lines, through a pipe the program may not block on.
+  std::string expected;
+  for (int file = 0; file < 9000; ++file) {
+    const std::string extension = "extension" + std::to_string(100000 + file);
+    test_tree::MakeFile(root_ + "/f." + extension);
+  }
+  for (int file = 0; file < 9000; ++file)
+    expected += "extension" + std::to_string(100000 + file) + "\n";
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_NONBLOCK), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string binary = TRESSIK_BINARY;
+  char* argv[] = {binary.data(), root_.data(), nullptr};
+  pid_t pid;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string got;
+  char buffer[4096];
+  for (;;) {
+    usleep(2000);  // a reader slower than the writer
+    const ssize_t size = read(out[0], buffer, sizeof buffer);
+    if (size == 0) break;
+    if (size > 0) got.append(buffer, static_cast<std::size_t>(size));
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(got, expected);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(EndToEndTest, ExitsZeroWhenTheReaderGoesAwayOrOutputIsClosed) {

@@ -1,7 +1,10 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
@@ -139,6 +142,49 @@ TEST_F(PosixFileSystemTest, EndsAtOnceInAWebOfLinks) {
   ExtensionSet set;
   WalkPath(set, root_ + "/f0");
   EXPECT_EQ(set, expected);
+}
+
+TEST_F(PosixFileSystemTest, WalksATreeThatChangesUnderIt) {
+  const std::string r = root_ + "/";
+  for (const char* folder : {"a.one", "b.two", "b.two/in.side"}) {
+    test_tree::MakeFolder(r + folder);
+    test_tree::MakeFile(r + folder + "/f.x");
+  }
+  // Deeper than the descriptors a walk holds, so folders are opened again on
+  // the way back up while their names change.
+  test_tree::MakeDeepTree(r + "a.one", 150, "d", "g.y");
+  const std::string paths[][2] = {
+      {r + "a.one", r + "c.three"},
+      {r + "b.two/in.side", r + "a.one/in.side"},
+      {r + "a.one/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/"
+           "d/d/d",
+       r + "a.one/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/"
+           "d/d/e"},
+  };
+  const std::string made = r + "new.four", made_file = made + "/h.z";
+  const int before = test_tree::OpenDescriptors();
+  const pid_t mutator = fork();
+  ASSERT_GE(mutator, 0);
+  if (mutator == 0) {
+    // Only system calls here: the child of a test process.
+    for (;;) {
+      for (const auto& pair : paths) rename(pair[0].c_str(), pair[1].c_str());
+      mkdir(made.c_str(), 0755);
+      close(open(made_file.c_str(), O_CREAT | O_WRONLY, 0644));
+      for (const auto& pair : paths) rename(pair[1].c_str(), pair[0].c_str());
+      unlink(made_file.c_str());
+      rmdir(made.c_str());
+    }
+  }
+  const ExtensionSet possible = {"x", "y", "z"};
+  for (int walk = 0; walk < 20; ++walk) {
+    ExtensionSet set;
+    WalkPath(set, root_);
+    for (const std::string& extension : set) EXPECT_EQ(possible.count(extension), 1u) << extension;
+  }
+  kill(mutator, SIGKILL);
+  waitpid(mutator, nullptr, 0);
+  EXPECT_EQ(test_tree::OpenDescriptors(), before);
 }
 
 TEST_F(PosixFileSystemTest, WalksTreesDeeperThanThePathLimit) {
