@@ -15,6 +15,25 @@ namespace {
 
 using test_tree::RunProgram;
 
+// Starts the program on `folder` with `output` as its standard output, or
+// with standard output closed when `output` is -1. Descriptors of the test's
+// own are close-on-exec.
+pid_t StartWithOutput(const std::string& folder, int output) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (output < 0) {
+    posix_spawn_file_actions_addclose(&actions, 1);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, output, 1);
+  }
+  std::string binary = TRESSIK_BINARY, path = folder;
+  char* argv[] = {binary.data(), path.data(), nullptr};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
 class EndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override { root_ = test_tree::MakeTempFolder(); }
@@ -124,16 +143,9 @@ TEST_F(EndToEndTest, WritesTheWholeListToASlowReaderThatDoesNotBlock) {
   for (int file = 0; file < 9000; ++file)
     expected += "extension" + std::to_string(100000 + file) + "\n";
   int out[2];
-  ASSERT_EQ(pipe2(out, O_NONBLOCK), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string binary = TRESSIK_BINARY;
-  char* argv[] = {binary.data(), root_.data(), nullptr};
-  pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  ASSERT_EQ(pipe2(out, O_NONBLOCK | O_CLOEXEC), 0);
+  const pid_t pid = StartWithOutput(root_, out[1]);
+  ASSERT_GT(pid, 0);
   close(out[1]);
   std::string got;
   char buffer[4096];
@@ -156,21 +168,10 @@ TEST_F(EndToEndTest, ExitsZeroWhenTheReaderGoesAwayOrOutputIsClosed) {
   }
   for (bool closed : {false, true}) {
     int out[2];
-    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
     close(out[0]);  // nobody will read: writing raises SIGPIPE
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (closed) {
-      posix_spawn_file_actions_addclose(&actions, 1);
-    } else {
-      posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    }
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    std::string binary = TRESSIK_BINARY;
-    char* argv[] = {binary.data(), root_.data(), nullptr};
-    pid_t pid;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = StartWithOutput(root_, closed ? -1 : out[1]);
+    ASSERT_GT(pid, 0);
     close(out[1]);
     int status = 0;
     waitpid(pid, &status, 0);
