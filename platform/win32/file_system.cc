@@ -4,6 +4,11 @@
 // path is the lookup of the path as one entry, or, for a root that no lookup
 // finds, what GetFullPathNameA and GetDriveTypeA make of it.
 //
+// An entry whose name no Windows name can hold is passed over: the search has
+// put a look-alike of a character there ("\" for a fullwidth backslash, say),
+// or "?" for one that the ANSI code page cannot hold, and the name leads to
+// another entry or to none.
+//
 // A junction or a directory link may lead back to a folder above it. A folder
 // that is one of its own ancestors on the current walk is not searched again:
 // a cycle would otherwise be walked until the path grows past every limit.
@@ -17,6 +22,8 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+
+#include "platform/win32/ansi_names.h"
 
 namespace tressik {
 
@@ -41,10 +48,6 @@ namespace {
 constexpr char kPatternSuffix[] = "\\*.*";
 constexpr std::size_t kPatternSuffixSize = sizeof kPatternSuffix - 1;
 constexpr DWORD kFullPathCapacity = MAX_PATH;  // 260 characters
-
-bool HoldsWildcard(const std::string& path) {
-  return path.find_first_of("*?") != std::string::npos;
-}
 
 bool IsBareDrive(const std::string& path) { return path.size() == 2 && path[1] == ':'; }
 
@@ -71,6 +74,10 @@ PathStatus StatusOfRoot(const std::string& path) {
   return ::GetDriveTypeA(full) > DRIVE_NO_ROOT_DIR ? PathStatus::kFolder : PathStatus::kFailed;
 }
 
+std::string_view NameOf(const WIN32_FIND_DATAA& found) {
+  return {found.cFileName, ::strnlen(found.cFileName, sizeof found.cFileName)};
+}
+
 // Whether `pattern` is the folder of `parent`, "\\" and the entry it
 // delivered last, followed by the pattern suffix.
 bool IsChildPattern(std::string_view pattern, const FolderSearch& parent) {
@@ -79,6 +86,30 @@ bool IsChildPattern(std::string_view pattern, const FolderSearch& parent) {
   return pattern.size() == folder.size() + 1 + name.size() + kPatternSuffixSize &&
          pattern.substr(0, folder.size()) == folder && pattern[folder.size()] == '\\' &&
          pattern.substr(folder.size() + 1, name.size()) == name;
+}
+
+PathStatus StatusOfEntry(const WIN32_FIND_DATAA& found) {
+  return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathStatus::kFolder
+                                                                  : PathStatus::kFile;
+}
+
+// The ANSI code page holds for the whole run.
+const LeadBytes& AnsiLeadBytes() {
+  static const LeadBytes lead = LeadBytesOf(::GetACP());
+  return lead;
+}
+
+bool NamesAnEntryAsItIs(const WIN32_FIND_DATAA& found) {
+  return CanBeEntryName(NameOf(found), AnsiLeadBytes());
+}
+
+// Moves on to the next entry whose name can be an entry's; false when the
+// folder has none left.
+bool FindNextEntry(HANDLE handle, WIN32_FIND_DATAA& found) {
+  do {
+    if (!::FindNextFileA(handle, &found)) return false;
+  } while (!NamesAnEntryAsItIs(found));
+  return true;
 }
 
 bool SameFolder(const FolderId& a, const FolderId& b) {
@@ -138,16 +169,15 @@ void CopyName(const WIN32_FIND_DATAA& found, FolderEntry& entry) {
 
 }  // namespace
 
+// The entry's times are not looked at: a file whose times no calendar date
+// can show (set before 1601 on a share, say) is a file all the same.
 PathStatus QueryPathStatus(const std::string& path, FolderSearch* /*parent*/) {
   if (path.empty() || HoldsWildcard(path) || IsBareDrive(path)) return PathStatus::kFailed;
   WIN32_FIND_DATAA found;
   const HANDLE handle = ::FindFirstFileA(path.c_str(), &found);
   if (handle == INVALID_HANDLE_VALUE) return StatusOfRoot(path);
   ::FindClose(handle);
-  // The entry's times are not looked at: a file whose times no calendar date
-  // can show (set before 1601 on a share, say) is a file all the same.
-  return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathStatus::kFolder
-                                                                  : PathStatus::kFile;
+  return StatusOfEntry(found);
 }
 
 FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first,
@@ -160,13 +190,17 @@ FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first,
   search->parent = parent;
   search->handle = ::FindFirstFileA(pattern.c_str(), &search->last);
   if (search->handle == INVALID_HANDLE_VALUE) return nullptr;
+  if (!NamesAnEntryAsItIs(search->last) && !FindNextEntry(search->handle, search->last)) {
+    ::FindClose(search->handle);
+    return nullptr;  // nothing to list but names that lead elsewhere
+  }
   search->folder.assign(pattern, 0, pattern.size() - kPatternSuffixSize);
   CopyName(search->last, first);
   return search.release();
 }
 
 bool ContinueFolderSearch(FolderSearch& search, FolderEntry& next) {
-  if (!::FindNextFileA(search.handle, &search.last)) return false;
+  if (!FindNextEntry(search.handle, search.last)) return false;
   CopyName(search.last, next);
   return true;
 }

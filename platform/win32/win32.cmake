@@ -6,6 +6,7 @@ enable_language(RC)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
 add_library(tressik_win32 STATIC
+  platform/win32/ansi_names.cc
   platform/win32/file_system.cc
   platform/win32/clipboard.cc
   platform/win32/message_box.cc
@@ -39,6 +40,7 @@ if(TRESSIK_TESTS)
 
   # The Win32 layer against the file system and clipboard that Wine provides.
   add_executable(win32_tests
+    platform/win32/ansi_names_test.cc
     platform/win32/file_system_test.cc
     platform/win32/clipboard_test.cc
   )
