@@ -1,8 +1,10 @@
 // Status queries and folder searches on Windows, through the ANSI calls.
 //
-// A folder is searched with FindFirstFileA and FindNextFileA; the status of a
-// path is the lookup of the path as one entry, or, for a root that no lookup
-// finds, what GetFullPathNameA and GetDriveTypeA make of it.
+// A folder is searched with FindFirstFileA and FindNextFileA. The status of
+// an entry that a search has just delivered is read from the search's record;
+// that of a path named on its own is the lookup of the path as one entry, or,
+// for a root that no lookup finds, what GetFullPathNameA and GetDriveTypeA
+// make of it.
 //
 // An entry whose name no Windows name can hold is passed over: the search has
 // put a look-alike of a character there ("\" for a fullwidth backslash, say),
@@ -78,14 +80,28 @@ std::string_view NameOf(const WIN32_FIND_DATAA& found) {
   return {found.cFileName, ::strnlen(found.cFileName, sizeof found.cFileName)};
 }
 
-// Whether `pattern` is the folder of `parent`, "\\" and the entry it
-// delivered last, followed by the pattern suffix.
-bool IsChildPattern(std::string_view pattern, const FolderSearch& parent) {
+// Whether `path` is the folder of `parent`, "\\" and the entry it delivered
+// last.
+bool IsChildPath(std::string_view path, const FolderSearch& parent) {
   const std::string_view folder = parent.folder;
-  const std::string_view name = parent.last.cFileName;
-  return pattern.size() == folder.size() + 1 + name.size() + kPatternSuffixSize &&
-         pattern.substr(0, folder.size()) == folder && pattern[folder.size()] == '\\' &&
-         pattern.substr(folder.size() + 1, name.size()) == name;
+  const std::string_view name = NameOf(parent.last);
+  return path.size() == folder.size() + 1 + name.size() &&
+         path.substr(0, folder.size()) == folder && path[folder.size()] == '\\' &&
+         path.substr(folder.size() + 1) == name;
+}
+
+// Whether `pattern` is the child path of `parent` followed by the pattern
+// suffix.
+bool IsChildPattern(std::string_view pattern, const FolderSearch& parent) {
+  return pattern.size() >= kPatternSuffixSize &&
+         IsChildPath(pattern.substr(0, pattern.size() - kPatternSuffixSize), parent);
+}
+
+// A name that fills the whole field may have been cut short to fit it (in
+// UTF-8 a name of 255 characters can take up to 765 bytes), and then the
+// record speaks for another name.
+bool RecordAnswersFor(std::string_view path, const FolderSearch& parent) {
+  return NameOf(parent.last).size() < sizeof parent.last.cFileName - 1 && IsChildPath(path, parent);
 }
 
 PathStatus StatusOfEntry(const WIN32_FIND_DATAA& found) {
@@ -171,7 +187,11 @@ void CopyName(const WIN32_FIND_DATAA& found, FolderEntry& entry) {
 
 // The entry's times are not looked at: a file whose times no calendar date
 // can show (set before 1601 on a share, say) is a file all the same.
-PathStatus QueryPathStatus(const std::string& path, FolderSearch* /*parent*/) {
+PathStatus QueryPathStatus(const std::string& path, FolderSearch* parent) {
+  // The search has just delivered the entry with its attributes, under its
+  // own name: also one that the lookup cannot find as itself, such as a name
+  // ending in a dot or a space, which another system made.
+  if (parent != nullptr && RecordAnswersFor(path, *parent)) return StatusOfEntry(parent->last);
   if (path.empty() || HoldsWildcard(path) || IsBareDrive(path)) return PathStatus::kFailed;
   WIN32_FIND_DATAA found;
   const HANDLE handle = ::FindFirstFileA(path.c_str(), &found);

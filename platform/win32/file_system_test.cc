@@ -79,7 +79,29 @@ TEST(Win32FileSystem, ReachesNothingThroughANameTheCodePageChanged) {
   EXPECT_EQ(drop, (ExtensionSet{"txt"}));  // never "leak" from N:\outside
   ExtensionSet all;
   WalkPath(all, "N:\\");
-  EXPECT_EQ(all, (ExtensionSet{"leak", "txt", "\xe9t\xe9"}));
+  EXPECT_EQ(all, (ExtensionSet{"", "leak", "txt", "\xe9t\xe9"}));
+}
+
+// The search's record answers for its entries, also for a name that the
+// lookup cannot find as itself: "end." made on Linux gives the empty
+// extension.
+TEST(Win32FileSystem, TakesAnEntrysStatusFromItsSearch) {
+  EXPECT_EQ(QueryPathStatus("N:\\end.", nullptr), PathStatus::kFailed);
+  FolderEntry entry;
+  FolderSearch* search = StartFolderSearch("N:\\*.*", entry, nullptr);
+  ASSERT_NE(search, nullptr);
+  int found = 0;
+  do {
+    const std::string name = entry.name;
+    if (name == "end." || name == "drop" || name == "x.\xe9t\xe9") {
+      ++found;
+      EXPECT_EQ(QueryPathStatus("N:\\" + name, search),
+                name == "drop" ? PathStatus::kFolder : PathStatus::kFile)
+          << name;
+    }
+  } while (ContinueFolderSearch(*search, entry));
+  CloseFolderSearch(search);
+  EXPECT_EQ(found, 3);
 }
 
 TEST(Win32FileSystem, WalksAShare) {
