@@ -97,9 +97,9 @@ bool IsChildPattern(std::string_view pattern, const FolderSearch& parent) {
          IsChildPath(pattern.substr(0, pattern.size() - kPatternSuffixSize), parent);
 }
 
-// A name that fills the whole field may have been cut short to fit it (in
-// UTF-8 a name of 255 characters can take up to 765 bytes), and then the
-// record speaks for another name.
+// A name that fills the whole field may have been cut short to fit it (Wine
+// cuts a name that is too long for the record), and then the record speaks
+// for another name.
 bool RecordAnswersFor(std::string_view path, const FolderSearch& parent) {
   return NameOf(parent.last).size() < sizeof parent.last.cFileName - 1 && IsChildPath(path, parent);
 }
@@ -119,13 +119,25 @@ bool NamesAnEntryAsItIs(const WIN32_FIND_DATAA& found) {
   return CanBeEntryName(NameOf(found), AnsiLeadBytes());
 }
 
+// Windows fails FindNextFileA with ERROR_MORE_DATA for a name too long for
+// the record in the ANSI code page (in UTF-8 a name of 255 characters takes
+// up to 765 bytes), once the search has moved past it. That entry is passed
+// over and the rest of the folder still listed; the count only keeps a search
+// that never moves on from going on for ever.
+constexpr int kMostNamesTooLongInARow = 4096;
+
 // Moves on to the next entry whose name can be an entry's; false when the
 // folder has none left.
 bool FindNextEntry(HANDLE handle, WIN32_FIND_DATAA& found) {
-  do {
-    if (!::FindNextFileA(handle, &found)) return false;
-  } while (!NamesAnEntryAsItIs(found));
-  return true;
+  int too_long = 0;
+  for (;;) {
+    if (::FindNextFileA(handle, &found)) {
+      if (NamesAnEntryAsItIs(found)) return true;
+      too_long = 0;
+    } else if (::GetLastError() != ERROR_MORE_DATA || ++too_long > kMostNamesTooLongInARow) {
+      return false;
+    }
+  }
 }
 
 bool SameFolder(const FolderId& a, const FolderId& b) {
