@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the Windows build's tests under Wine: starts a virtual display and a
-# fresh Wine prefix in a temporary folder, gives the drive T: a small tree of
-# its own, runs ctest in BUILD_DIR and removes everything again.
-# Usage: wine_tests.sh BUILD_DIR
+# fresh Wine prefix in a temporary folder, gives the drives T:, N: and U: and
+# a share small trees of their own, runs ctest in BUILD_DIR and removes
+# everything again. Further arguments go to ctest.
+# Usage: wine_tests.sh BUILD_DIR [CTEST_ARGUMENT...]
 set -euo pipefail
 build=$(cd "$1" && pwd)
 
