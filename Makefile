@@ -54,10 +54,14 @@ clean:
 
 # Times the release build against find, bfs and fd on a synthetic tree built
 # once outside the repository, and on /usr. BENCH_FILES=20000 for a quick run.
-bench: build
+# Then, under Wine, the Windows walk with each entry's status from its search
+# against a lookup of each entry (BENCH_WINE_FILES, 50000 by default).
+bench: build windows
 	scripts/install-deps.sh bench
 	$(call CMAKE_BUILD,build) --target make_tree
 	bench/run.sh build
+	$(call CMAKE_BUILD,build-windows) --target win32_status_bench
+	bench/wine_status.sh build-windows build/make_tree
 
 # libFuzzer targets, built with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer. `make fuzz` runs each for FUZZ_SECONDS and keeps

@@ -12,7 +12,8 @@ using GlobalHandle = void*;
 constexpr unsigned kGmemMoveable = 0x0002;
 constexpr unsigned kGmemZeroInit = 0x0040;
 constexpr unsigned kGmemDdeShare = 0x2000;
-constexpr unsigned kClipboardText = 1;  // plain 8-bit text, NUL-terminated
+constexpr unsigned kClipboardText = 1;          // plain 8-bit text, NUL-terminated
+constexpr unsigned kClipboardUnicodeText = 13;  // UTF-16 text, NUL-terminated
 
 // Opens the clipboard without an owner window; false when it cannot be had.
 bool OpenClipboard();
@@ -26,6 +27,11 @@ void GlobalUnlock(GlobalHandle memory);
 // object then belongs to the clipboard.
 bool SetClipboardData(unsigned format, GlobalHandle memory);
 void GlobalFree(GlobalHandle memory);
+// Converts `size` bytes of 8-bit text in the system's ANSI code page into
+// UTF-16 units and returns how many it wrote; with a `capacity` of 0 it only
+// counts them. 0 on failure, and where the system has no such conversion.
+std::size_t MultiByteToWideChar(const char* text, std::size_t size, char16_t* units,
+                                std::size_t capacity);
 void CloseClipboard();
 
 }  // namespace tressik

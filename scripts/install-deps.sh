@@ -11,7 +11,7 @@ packages_of() {
     fuzz) echo cmake make clang libclang-rt-14-dev ;;
     desktop) echo libgtk-3-dev pkg-config ;;
     desktop-test) echo xvfb xdotool xclip ;;
-    windows) echo cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb xdotool xclip ;;
+    windows) echo cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb xdotool xclip libxml2-utils ;;
     *) echo "install-deps.sh: unknown group $1" >&2; exit 2 ;;
   esac
 }

@@ -32,6 +32,7 @@ struct Node {
 struct Memory {
   std::string bytes;
   bool locked = false;
+  bool unicode = false;  // allocated after the 8-bit text's
 };
 
 struct State {
@@ -41,6 +42,7 @@ struct State {
   ClipboardScript clipboard;
   std::vector<std::unique_ptr<Memory>> memory;  // every object ever allocated
   std::string taken;
+  std::u16string taken_units;
 };
 
 State& TheState() {
@@ -62,6 +64,34 @@ std::string InParent(const FolderSearch* parent) {
   if (parent == nullptr) return "";
   if (TheState().open.count(parent) == 0) return " in a closed search";
   return " in " + parent->pattern;
+}
+
+// Decodes UTF-8 well enough for the tests: a byte that begins no sequence,
+// or a sequence cut short, becomes U+FFFD.
+std::u16string DecodeUtf8(const char* text, std::size_t size) {
+  std::u16string units;
+  for (std::size_t i = 0; i < size; ++i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int more = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    static constexpr unsigned char kLeadBits[] = {0x7F, 0x1F, 0x0F, 0x07};
+    char32_t point = more < 0 ? 0xFFFD : lead & kLeadBits[more];
+    for (int k = 1; k <= more; ++k) {
+      const auto next = i + 1 < size ? static_cast<unsigned char>(text[i + 1]) : 0;
+      if ((next & 0xC0) != 0x80) {
+        point = 0xFFFD;
+        break;
+      }
+      point = (point << 6) | (next & 0x3F);
+      ++i;
+    }
+    if (point >= 0x10000) {
+      units.push_back(static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF)));
+    } else {
+      units.push_back(static_cast<char16_t>(point));
+    }
+  }
+  return units;
 }
 
 bool Fill(FolderSearch& search, FolderEntry& entry) {
@@ -99,6 +129,8 @@ int OpenSearches() { return static_cast<int>(TheState().open.size()); }
 ClipboardScript& Clipboard() { return TheState().clipboard; }
 
 std::string ClipboardBytes() { return TheState().taken; }
+
+std::u16string ClipboardUnits() { return TheState().taken_units; }
 
 }  // namespace fake
 
@@ -152,13 +184,15 @@ bool EmptyClipboard() {
 }
 
 GlobalHandle GlobalAlloc(unsigned flags, std::size_t size) {
-  if (!TheState().clipboard.alloc) {
+  const bool unicode = !TheState().memory.empty();
+  if (!(unicode ? TheState().clipboard.alloc_unicode : TheState().clipboard.alloc)) {
     Record("GlobalAlloc " + std::to_string(flags) + " " + std::to_string(size) + " -> null");
     return nullptr;
   }
   TheState().memory.push_back(std::make_unique<fake::Memory>());
   fake::Memory* memory = TheState().memory.back().get();
   memory->bytes.assign(size, '\0');
+  memory->unicode = unicode;
   Record("GlobalAlloc " + std::to_string(flags) + " " + std::to_string(size) + " -> " +
          fake::HandleName(memory));
   return memory;
@@ -166,8 +200,9 @@ GlobalHandle GlobalAlloc(unsigned flags, std::size_t size) {
 
 void* GlobalLock(GlobalHandle handle) {
   Record("GlobalLock " + fake::HandleName(handle));
-  if (!TheState().clipboard.lock) return nullptr;
   auto* memory = static_cast<fake::Memory*>(handle);
+  if (!(memory->unicode ? TheState().clipboard.lock_unicode : TheState().clipboard.lock))
+    return nullptr;
   memory->locked = true;
   return memory->bytes.data();
 }
@@ -179,14 +214,33 @@ void GlobalUnlock(GlobalHandle handle) {
 
 bool SetClipboardData(unsigned format, GlobalHandle handle) {
   Record("SetClipboardData " + std::to_string(format) + " " + fake::HandleName(handle));
+  const std::string& bytes = static_cast<fake::Memory*>(handle)->bytes;
+  if (format == kClipboardUnicodeText) {
+    if (!TheState().clipboard.take_unicode) return false;
+    std::u16string& units = TheState().taken_units;
+    units.assign(bytes.size() / sizeof(char16_t), u'\0');
+    std::memcpy(units.data(), bytes.data(), units.size() * sizeof(char16_t));
+    return true;
+  }
   if (!TheState().clipboard.take) return false;
-  TheState().taken = static_cast<fake::Memory*>(handle)->bytes;
+  TheState().taken = bytes;
   return true;
 }
 
 void GlobalFree(GlobalHandle handle) { Record("GlobalFree " + fake::HandleName(handle)); }
 
 void CloseClipboard() { Record("CloseClipboard"); }
+
+std::size_t MultiByteToWideChar(const char* text, std::size_t size, char16_t* units,
+                                std::size_t capacity) {
+  const std::u16string decoded = fake::DecodeUtf8(text, size);
+  std::size_t written = decoded.size();
+  if (!TheState().clipboard.convert || (capacity != 0 && capacity < written)) written = 0;
+  if (written != 0 && capacity != 0) std::memcpy(units, decoded.data(), written * sizeof(char16_t));
+  Record("MultiByteToWideChar " + std::to_string(size) + " " + std::to_string(capacity) + " -> " +
+         std::to_string(written));
+  return written;
+}
 
 int MessageBoxA(void* owner, const char* text, const char* caption, unsigned style) {
   Record(std::string("MessageBoxA ") + (owner == nullptr ? "null" : "owner") + " [" + text + "] [" +

@@ -26,16 +26,26 @@ void BreakSearchAfter(const std::string& path, int entries);
 // Searches started and not yet closed.
 int OpenSearches();
 
-// Clipboard. Each flag says whether that call succeeds.
+// Clipboard. Each flag says whether that call succeeds: the first group for
+// the 8-bit text (the first memory object allocated since Reset), the second
+// for the Unicode text (every later one).
 struct ClipboardScript {
   bool open = true;
   bool empty = true;
   bool alloc = true;
   bool lock = true;
-  bool take = true;  // SetClipboardData
+  bool take = true;     // SetClipboardData
+  bool convert = true;  // MultiByteToWideChar
+  bool alloc_unicode = true;
+  bool lock_unicode = true;
+  bool take_unicode = true;
 };
 ClipboardScript& Clipboard();
-// The bytes of the memory object the clipboard took last, "" when none.
+// The bytes of the memory object the clipboard took last as 8-bit text, ""
+// when none.
 std::string ClipboardBytes();
+// The units of the memory object the clipboard took last as Unicode text, u""
+// when none. The fake's ANSI code page is UTF-8.
+std::u16string ClipboardUnits();
 
 }  // namespace tressik::fake

@@ -28,4 +28,11 @@ bool SetClipboardData(unsigned format, GlobalHandle memory) {
 
 void CloseClipboard() {}
 
+// The selection takes the 8-bit text alone and offers it in every form a
+// program asks for, so there is no Unicode text to place beside it.
+std::size_t MultiByteToWideChar(const char* /*text*/, std::size_t /*size*/, char16_t* /*units*/,
+                                std::size_t /*capacity*/) {
+  return 0;
+}
+
 }  // namespace tressik

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <climits>
+
 namespace tressik {
 
 // The program has no window, so the clipboard is opened without an owner.
@@ -23,5 +25,15 @@ bool SetClipboardData(unsigned format, GlobalHandle memory) {
 void GlobalFree(GlobalHandle memory) { ::GlobalFree(memory); }
 
 void CloseClipboard() { ::CloseClipboard(); }
+
+std::size_t MultiByteToWideChar(const char* text, std::size_t size, char16_t* units,
+                                std::size_t capacity) {
+  static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 units on Windows");
+  if (size > INT_MAX || capacity > INT_MAX) return 0;
+  const int written =
+      ::MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(size),
+                            reinterpret_cast<wchar_t*>(units), static_cast<int>(capacity));
+  return written > 0 ? static_cast<std::size_t>(written) : 0;
+}
 
 }  // namespace tressik

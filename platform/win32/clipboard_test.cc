@@ -24,10 +24,35 @@ std::string ReadClipboardText() {
   return text;
 }
 
-TEST(Win32Clipboard, HoldsTheTextByteForByteAndIsClosedAgain) {
-  for (const std::string text : {"bmp\ntxt\n", "Drag files", "\n(null)\n"}) {
+// The clipboard's CF_UNICODETEXT with its terminating NUL; u"<none>" when it
+// has none.
+std::u16string ReadClipboardUnicodeText() {
+  if (!::OpenClipboard(nullptr)) return u"<closed>";
+  std::u16string text = u"<none>";
+  if (HANDLE memory = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* units = static_cast<const char16_t*>(::GlobalLock(memory))) {
+      text.assign(units, std::char_traits<char16_t>::length(units) + 1);
+      ::GlobalUnlock(memory);
+    }
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+// The Unicode text is what the text says in the ANSI code page, 1252 here,
+// not what the clipboard's locale would make of it.
+TEST(Win32Clipboard, HoldsTheTextByteForByteBesideItsUnicodeTextAndIsClosedAgain) {
+  ASSERT_EQ(::GetACP(), 1252u) << "the cases are for code page 1252";
+  const std::pair<std::string, std::u16string> cases[] = {
+      {"bmp\ntxt\n", u"bmp\ntxt\n"},
+      {"Drag files", u"Drag files"},
+      {"\n(null)\n", u"\n(null)\n"},
+      {"\xe9t\xe9\n\x80\n", u"\u00e9t\u00e9\n\u20ac\n"},
+  };
+  for (const auto& [text, units] : cases) {
     EXPECT_TRUE(CopyTextToClipboard(text));
     EXPECT_EQ(ReadClipboardText(), text + '\0');
+    EXPECT_EQ(ReadClipboardUnicodeText(), units + u'\0') << text;
   }
 }
 

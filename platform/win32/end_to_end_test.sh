@@ -111,7 +111,7 @@ command_line_rows=(
   'tool|'
   '^tool|'
   '~tool~a|tool a'
-  $'t\xf6\xf6l~a|a'
+  'tööl~a|a'
 )
 # Tails, each after the program name Tressik.exe and one space. A tail that
 # begins with a space cannot come through a command line: the blanks after
@@ -153,6 +153,28 @@ for row in "${tail_rows[@]}"; do
   # shellcheck disable=SC2086
   report_of ${row#*|} >"$work/expected"
   run_case "tail [${row%%|*}]" "$rows"
+done
+
+# Names in several scripts, as a user's files from many languages are. The
+# program reads them in its UTF-8 code page: each is itself, none a
+# look-alike that leads elsewhere, and the clipboard's Unicode text, which
+# xclip reads, is the report.
+uni="$work/uni"
+mkdir -p "$uni/drop/..＼outside" "$uni/outside" "$uni/names/漢字" "$uni/names/Ādir.bf" "$uni/w"
+touch "$uni/drop/..＼outside/inside.ok" "$uni/outside/s.leak" "$uni/names/漢字/inner.cjk" \
+  "$uni/names/Ādir.bf/in" "$uni/names/x.été" "$uni/a＂ b.qq" "$uni/w/a.txt" "$uni/w/README"
+unicode_rows=(
+  "Tressik.exe $(windows_path "$uni/drop")|ok"
+  "Tressik.exe $(windows_path "$uni/names")|bf\\in cjk été"
+  "Tressik.exe $(windows_path "$uni/names/漢字")|cjk"
+  "Tressik.exe \"$(windows_path "$uni/a＂ b.qq")\"|qq"
+  "Tressik.exe $(windows_path "$uni/w/a>txt") $(windows_path "$uni/w/READM<") $(windows_path "$uni/w/a\"txt")|"
+)
+for row in "${unicode_rows[@]}"; do
+  printf '%s' "${row%%|*}" >"$work/command_line"
+  # shellcheck disable=SC2086
+  report_of ${row#*|} >"$work/expected"
+  run_case "names [${row%%|*}]" "$uni"
 done
 
 [ "$failures" -eq 0 ] || { echo "$failures case(s) failed" >&2; exit 1; }

@@ -1,8 +1,15 @@
 // Status queries and folder searches on Windows, through the ANSI calls.
 //
-// A folder is searched with FindFirstFileA and FindNextFileA; the status of a
-// path is the lookup of the path as one entry, or, for a root that no lookup
-// finds, what GetFullPathNameA and GetDriveTypeA make of it.
+// A folder is searched with FindFirstFileA and FindNextFileA. The status of
+// an entry that a search has just delivered is read from the search's record;
+// that of a path named on its own is the lookup of the path as one entry, or,
+// for a root that no lookup finds, what GetFullPathNameA and GetDriveTypeA
+// make of it.
+//
+// An entry whose name no Windows name can hold is passed over: the search has
+// put a look-alike of a character there ("\" for a fullwidth backslash, say),
+// or "?" for one that the ANSI code page cannot hold, and the name leads to
+// another entry or to none.
 //
 // A junction or a directory link may lead back to a folder above it. A folder
 // that is one of its own ancestors on the current walk is not searched again:
@@ -17,6 +24,8 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+
+#include "platform/win32/ansi_names.h"
 
 namespace tressik {
 
@@ -41,10 +50,6 @@ namespace {
 constexpr char kPatternSuffix[] = "\\*.*";
 constexpr std::size_t kPatternSuffixSize = sizeof kPatternSuffix - 1;
 constexpr DWORD kFullPathCapacity = MAX_PATH;  // 260 characters
-
-bool HoldsWildcard(const std::string& path) {
-  return path.find_first_of("*?") != std::string::npos;
-}
 
 bool IsBareDrive(const std::string& path) { return path.size() == 2 && path[1] == ':'; }
 
@@ -71,14 +76,68 @@ PathStatus StatusOfRoot(const std::string& path) {
   return ::GetDriveTypeA(full) > DRIVE_NO_ROOT_DIR ? PathStatus::kFolder : PathStatus::kFailed;
 }
 
-// Whether `pattern` is the folder of `parent`, "\\" and the entry it
-// delivered last, followed by the pattern suffix.
-bool IsChildPattern(std::string_view pattern, const FolderSearch& parent) {
+std::string_view NameOf(const WIN32_FIND_DATAA& found) {
+  return {found.cFileName, ::strnlen(found.cFileName, sizeof found.cFileName)};
+}
+
+// Whether `path` is the folder of `parent`, "\\" and the entry it delivered
+// last.
+bool IsChildPath(std::string_view path, const FolderSearch& parent) {
   const std::string_view folder = parent.folder;
-  const std::string_view name = parent.last.cFileName;
-  return pattern.size() == folder.size() + 1 + name.size() + kPatternSuffixSize &&
-         pattern.substr(0, folder.size()) == folder && pattern[folder.size()] == '\\' &&
-         pattern.substr(folder.size() + 1, name.size()) == name;
+  const std::string_view name = NameOf(parent.last);
+  return path.size() == folder.size() + 1 + name.size() &&
+         path.substr(0, folder.size()) == folder && path[folder.size()] == '\\' &&
+         path.substr(folder.size() + 1) == name;
+}
+
+// Whether `pattern` is the child path of `parent` followed by the pattern
+// suffix.
+bool IsChildPattern(std::string_view pattern, const FolderSearch& parent) {
+  return pattern.size() >= kPatternSuffixSize &&
+         IsChildPath(pattern.substr(0, pattern.size() - kPatternSuffixSize), parent);
+}
+
+// A name that fills the whole field may have been cut short to fit it (Wine
+// cuts a name that is too long for the record), and then the record speaks
+// for another name.
+bool RecordAnswersFor(std::string_view path, const FolderSearch& parent) {
+  return NameOf(parent.last).size() < sizeof parent.last.cFileName - 1 && IsChildPath(path, parent);
+}
+
+PathStatus StatusOfEntry(const WIN32_FIND_DATAA& found) {
+  return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathStatus::kFolder
+                                                                  : PathStatus::kFile;
+}
+
+// The ANSI code page holds for the whole run.
+const LeadBytes& AnsiLeadBytes() {
+  static const LeadBytes lead = LeadBytesOf(::GetACP());
+  return lead;
+}
+
+bool NamesAnEntryAsItIs(const WIN32_FIND_DATAA& found) {
+  return CanBeEntryName(NameOf(found), AnsiLeadBytes());
+}
+
+// Windows fails FindNextFileA with ERROR_MORE_DATA for a name too long for
+// the record in the ANSI code page (in UTF-8 a name of 255 characters takes
+// up to 765 bytes), once the search has moved past it. That entry is passed
+// over and the rest of the folder still listed; the count only keeps a search
+// that never moves on from going on for ever.
+constexpr int kMostNamesTooLongInARow = 4096;
+
+// Moves on to the next entry whose name can be an entry's; false when the
+// folder has none left.
+bool FindNextEntry(HANDLE handle, WIN32_FIND_DATAA& found) {
+  int too_long = 0;
+  for (;;) {
+    if (::FindNextFileA(handle, &found)) {
+      if (NamesAnEntryAsItIs(found)) return true;
+      too_long = 0;
+    } else if (::GetLastError() != ERROR_MORE_DATA || ++too_long > kMostNamesTooLongInARow) {
+      return false;
+    }
+  }
 }
 
 bool SameFolder(const FolderId& a, const FolderId& b) {
@@ -138,16 +197,19 @@ void CopyName(const WIN32_FIND_DATAA& found, FolderEntry& entry) {
 
 }  // namespace
 
-PathStatus QueryPathStatus(const std::string& path, FolderSearch* /*parent*/) {
+// The entry's times are not looked at: a file whose times no calendar date
+// can show (set before 1601 on a share, say) is a file all the same.
+PathStatus QueryPathStatus(const std::string& path, FolderSearch* parent) {
+  // The search has just delivered the entry with its attributes, under its
+  // own name: also one that the lookup cannot find as itself, such as a name
+  // ending in a dot or a space, which another system made.
+  if (parent != nullptr && RecordAnswersFor(path, *parent)) return StatusOfEntry(parent->last);
   if (path.empty() || HoldsWildcard(path) || IsBareDrive(path)) return PathStatus::kFailed;
   WIN32_FIND_DATAA found;
   const HANDLE handle = ::FindFirstFileA(path.c_str(), &found);
   if (handle == INVALID_HANDLE_VALUE) return StatusOfRoot(path);
   ::FindClose(handle);
-  // The entry's times are not looked at: a file whose times no calendar date
-  // can show (set before 1601 on a share, say) is a file all the same.
-  return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathStatus::kFolder
-                                                                  : PathStatus::kFile;
+  return StatusOfEntry(found);
 }
 
 FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first,
@@ -160,13 +222,17 @@ FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first,
   search->parent = parent;
   search->handle = ::FindFirstFileA(pattern.c_str(), &search->last);
   if (search->handle == INVALID_HANDLE_VALUE) return nullptr;
+  if (!NamesAnEntryAsItIs(search->last) && !FindNextEntry(search->handle, search->last)) {
+    ::FindClose(search->handle);
+    return nullptr;  // nothing to list but names that lead elsewhere
+  }
   search->folder.assign(pattern, 0, pattern.size() - kPatternSuffixSize);
   CopyName(search->last, first);
   return search.release();
 }
 
 bool ContinueFolderSearch(FolderSearch& search, FolderEntry& next) {
-  if (!::FindNextFileA(search.handle, &search.last)) return false;
+  if (!FindNextEntry(search.handle, search.last)) return false;
   CopyName(search.last, next);
   return true;
 }

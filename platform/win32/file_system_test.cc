@@ -1,5 +1,5 @@
 // The Win32 layer against the file system that Wine provides. The test run
-// gives the drives T: and U: and the share \\server\share small trees of
+// gives the drives T:, N: and U: and the share \\server\share small trees of
 // their own (see wine_tests.sh), so that they are roots; the trees are only
 // read.
 #include "platform/file_system.h"
@@ -35,6 +35,12 @@ TEST(Win32FileSystem, ReportsFoldersFilesRootsAndWhatCannotBeExamined) {
       {"T:\\a.txt", PathStatus::kFile},
       {"T:\\a.tx?", PathStatus::kFailed},
       {"T:\\*.txt", PathStatus::kFailed},
+      // The lookup's other wildcards, each of which a.txt or README matches.
+      {"T:\\a>txt", PathStatus::kFailed},
+      {"T:\\a\"txt", PathStatus::kFailed},
+      {"T:\\a<", PathStatus::kFailed},
+      {"T:\\My.Docs\\READM<", PathStatus::kFailed},
+      {"T:\\My.Docs\\READM>", PathStatus::kFailed},
   };
   for (const auto& [path, status] : cases)
     EXPECT_EQ(QueryPathStatus(path, nullptr), status) << path;
@@ -59,6 +65,43 @@ TEST(Win32FileSystem, WalksARootButNoFolderInsideItself) {
   // cannot hold comes back with "?" and is passed over.
   EXPECT_EQ(set, (ExtensionSet{"(null)", "Docs\\README", "TXT", "data", "dir\\README", "md",
                                "profile", "txt"}));
+}
+
+// N:\ holds names in several scripts, made on Linux (see wine_tests.sh). In
+// code page 1252 a search delivers some of them changed: "..\uff3coutside" as
+// "..\outside", "\u6f22\u5b57" as "??", "a\uff02 b.qq" as "a\" b.qq", each
+// of which leads elsewhere or nowhere, and "\u0100dir.bf" as "Adir.bf", which
+// names no entry.
+TEST(Win32FileSystem, ReachesNothingThroughANameTheCodePageChanged) {
+  ASSERT_EQ(::GetACP(), 1252u) << "the cases are for code page 1252";
+  ExtensionSet drop;
+  WalkPath(drop, "N:\\drop");
+  EXPECT_EQ(drop, (ExtensionSet{"txt"}));  // never "leak" from N:\outside
+  ExtensionSet all;
+  WalkPath(all, "N:\\");
+  EXPECT_EQ(all, (ExtensionSet{"", "leak", "txt", "\xe9t\xe9"}));
+}
+
+// The search's record answers for its entries, also for a name that the
+// lookup cannot find as itself: "end." made on Linux gives the empty
+// extension.
+TEST(Win32FileSystem, TakesAnEntrysStatusFromItsSearch) {
+  EXPECT_EQ(QueryPathStatus("N:\\end.", nullptr), PathStatus::kFailed);
+  FolderEntry entry;
+  FolderSearch* search = StartFolderSearch("N:\\*.*", entry, nullptr);
+  ASSERT_NE(search, nullptr);
+  int found = 0;
+  do {
+    const std::string name = entry.name;
+    if (name == "end." || name == "drop" || name == "x.\xe9t\xe9") {
+      ++found;
+      EXPECT_EQ(QueryPathStatus("N:\\" + name, search),
+                name == "drop" ? PathStatus::kFolder : PathStatus::kFile)
+          << name;
+    }
+  } while (ContinueFolderSearch(*search, entry));
+  CloseFolderSearch(search);
+  EXPECT_EQ(found, 3);
 }
 
 TEST(Win32FileSystem, WalksAShare) {

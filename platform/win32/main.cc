@@ -2,11 +2,21 @@
 // is not used: it is cut from the command line by other rules than the
 // program's own (it splits a program name at a quote inside it, and at bytes
 // above 0x7F), so the tail is cut here from the whole command line instead.
+//
+// The command line is taken as Unicode and converted here rather than
+// through GetCommandLineA, which puts a look-alike in the place of a
+// character that the ANSI code page cannot hold: a fullwidth quote would come
+// back as a quote and cut the paths apart wrongly. In the UTF-8 code page
+// every character converts.
 #include <windows.h>
+
+#include <string>
 
 #include "app/command_line.h"
 #include "app/win_main.h"
+#include "platform/win32/ansi_names.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*runtime_tail*/, int show) {
-  return tressik::WinMain(instance, previous, tressik::FindCommandTail(::GetCommandLineA()), show);
+  const std::string command_line = tressik::ToAnsiCodePage(::GetCommandLineW());
+  return tressik::WinMain(instance, previous, tressik::FindCommandTail(command_line.c_str()), show);
 }

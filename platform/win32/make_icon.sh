@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Draws the program's icon, tressik.ico, at the sizes Windows shows: a sheet
-# of paper on a teal tile whose lines each begin with a dot, a sorted list of
-# extensions. It is the design of the desktop icon, drawn at 256 pixels.
+# Draws the program's icon, tressik.ico, at the sizes Windows shows (20 and
+# 24 pixels are the small icon at 125 % and 150 %): a sheet of paper on a
+# teal tile whose lines each begin with a dot, a sorted list of extensions.
+# It is the design of the desktop icon, drawn at 256 pixels.
 # Run by hand after changing the design; the build uses the committed icon.
 # Needs ImageMagick.
 set -euo pipefail
@@ -21,4 +22,4 @@ convert=/usr/bin/convert
   -fill none -stroke '#1d5f63' -strokewidth 12 -draw 'stroke-linecap round line 108,112 144,112' \
   -draw 'stroke-linecap round line 108,148 164,148' -draw 'stroke-linecap round line 108,184 152,184' \
   "$work/tressik.png"
-"$convert" "$work/tressik.png" -define icon:auto-resize=256,48,32,16 tressik.ico
+"$convert" "$work/tressik.png" -define icon:auto-resize=256,48,32,24,20,16 tressik.ico

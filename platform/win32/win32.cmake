@@ -6,18 +6,26 @@ enable_language(RC)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
 add_library(tressik_win32 STATIC
+  platform/win32/ansi_names.cc
   platform/win32/file_system.cc
   platform/win32/clipboard.cc
   platform/win32/message_box.cc
 )
 target_include_directories(tressik_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
+# The default stack reserve (2 MiB) is kept: the walk holds its open folders
+# on a list of its own, so its stack does not grow with the depth of folders.
 add_executable(Tressik WIN32 platform/win32/main.cc platform/win32/tressik.rc)
 target_link_libraries(Tressik PRIVATE tressik_logic tressik_win32)
 target_link_options(Tressik PRIVATE -s)  # no symbols: a smaller program for its users
 set_property(SOURCE platform/win32/tressik.rc APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/tressik.ico
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/tressik.manifest)
+
+# The walk timed with each entry's status from its search and from a lookup;
+# built only for `make bench`.
+add_executable(win32_status_bench EXCLUDE_FROM_ALL bench/win32_status_bench.cc)
+target_link_libraries(win32_status_bench PRIVATE tressik_logic tressik_win32)
 
 if(TRESSIK_TESTS)
   enable_testing()
@@ -39,6 +47,7 @@ if(TRESSIK_TESTS)
 
   # The Win32 layer against the file system and clipboard that Wine provides.
   add_executable(win32_tests
+    platform/win32/ansi_names_test.cc
     platform/win32/file_system_test.cc
     platform/win32/clipboard_test.cc
   )

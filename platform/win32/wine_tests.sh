@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the Windows build's tests under Wine: starts a virtual display and a
-# fresh Wine prefix in a temporary folder, gives the drive T: a small tree of
-# its own, runs ctest in BUILD_DIR and removes everything again.
-# Usage: wine_tests.sh BUILD_DIR
+# fresh Wine prefix in a temporary folder, gives the drives T:, N: and U: and
+# a share small trees of their own, runs ctest in BUILD_DIR and removes
+# everything again. Further arguments go to ctest.
+# Usage: wine_tests.sh BUILD_DIR [CTEST_ARGUMENT...]
 set -euo pipefail
 build=$(cd "$1" && pwd)
 
@@ -25,6 +26,10 @@ for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY
 
+# Unicode names in the Unix file system; Wine gives its programs the ANSI
+# code page 1252 in this locale.
+export LANG=C.UTF-8
+unset LC_ALL LC_CTYPE
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 timeout 120 wineboot -i >/dev/null 2>&1 || true
 timeout 60 wineserver -w
@@ -44,6 +49,14 @@ share="$work/share"
 mkdir -p "$share/sub" "$WINEPREFIX/dosdevices/unc/server"
 touch "$share/f.shr" "$share/sub/g.sub"
 ln -s "$share" "$WINEPREFIX/dosdevices/unc/server/share"
+
+# N:\ holds names in several scripts, made here as a user's files from many
+# languages are: they reach Wine as Unicode.
+names="$work/names"
+mkdir -p "$names/drop/..＼outside" "$names/outside" "$names/漢字" "$names/Ādir.bf"
+touch "$names/drop/..＼outside/inside.ok" "$names/drop/seen.txt" "$names/outside/s.leak" \
+  "$names/漢字/inner.cjk" "$names/Ādir.bf/in" "$names/a＂ b.qq" "$names/x.été" "$names/end."
+ln -s "$names" "$WINEPREFIX/dosdevices/n:"
 
 # U:\ holds a file whose times lie before 1601, which no calendar date of
 # Windows can show, and one with ordinary times. Only a file system that keeps
