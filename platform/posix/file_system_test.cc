@@ -28,11 +28,13 @@ TEST_F(PosixFileSystemTest, ReportsFoldersFilesAndWhatCannotBeExamined) {
   test_tree::MakeFile(r + "file.txt");
   test_tree::MakeFile(r + "star*.txt");
   test_tree::MakeFile(r + "what?.txt");
+  test_tree::MakeFile(r + "a>b<c\"d.txt");
   test_tree::MakeLink("dir", r + "dirlink");
   test_tree::MakeLink("file.txt", r + "filelink");
   test_tree::MakeLink("nowhere", r + "dangling");
   test_tree::MakeFifo(r + "fifo");
   const std::pair<std::string, PathStatus> cases[] = {
+      {r + "a>b<c\"d.txt", PathStatus::kFile},  // wildcards only to Windows
       {"", PathStatus::kFailed},
       {r + "missing", PathStatus::kFailed},
       {r + "star*.txt", PathStatus::kFailed},
