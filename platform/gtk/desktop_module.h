@@ -8,14 +8,18 @@
 extern "C" {
 
 struct TressikDesktop {
-  // Makes `size` bytes, copied, the content of the CLIPBOARD selection.
-  // Nonzero when the selection is ours.
+  // Makes `size` bytes, copied, the content of the CLIPBOARD selection: at
+  // once on X11; on Wayland, which lets only a window with input take the
+  // selection, from the first focus or input of the box shown next. Nonzero
+  // when the text was taken.
   int (*SetClipboardText)(const char* bytes, std::size_t size);
   // Shows `text` under `caption` in a modal box with one OK button and
-  // returns once the user has dismissed it.
+  // returns once the user has dismissed it, or once the program is asked to
+  // end (SIGTERM, SIGHUP, SIGINT).
   void (*ShowMessageBox)(const char* text, const char* caption);
   // Hands what the program put on the clipboard to a clipboard manager, so
-  // that it outlives the program. Returns at once when none runs.
+  // that it outlives the program. Returns at once when none runs, and on
+  // Wayland, which has no way to hand it over.
   void (*KeepClipboard)();
 };
 

@@ -1,10 +1,15 @@
 // The desktop module: the CLIPBOARD selection and a message box, over GTK 3.
 // The program loads it only when there is a display, so that a run without
 // one never pays for GTK.
+#include <glib-unix.h>
 #include <gmodule.h>
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -48,19 +53,77 @@ void ServeSelection(GtkClipboard* /*clipboard*/, GtkSelectionData* selection, gu
 
 void ForgetSelection(GtkClipboard* /*clipboard*/, gpointer /*data*/) {}
 
-int SetClipboardText(const char* bytes, std::size_t size) {
-  if (size > G_MAXINT) return 0;  // more than a selection can carry
-  served_text.assign(bytes, size);
+bool OnWayland() {
+#ifdef GDK_WINDOWING_WAYLAND
+  return GDK_IS_WAYLAND_DISPLAY(gdk_display_get_default());
+#else
+  return false;
+#endif
+}
+
+// GTK offers the selection through the display's seat, and crashes when
+// there is none: a compositor without any input device, such as weston's
+// headless backend, has no seat, and then the text is simply not offered.
+bool OfferSelection() {
+  if (gdk_display_get_default_seat(gdk_display_get_default()) == nullptr) return false;
   GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
   if (!gtk_clipboard_set_with_data(clipboard, kTargets, G_N_ELEMENTS(kTargets), ServeSelection,
                                    ForgetSelection, nullptr)) {
-    return 0;
+    return false;
   }
-  gtk_clipboard_set_can_store(clipboard, nullptr, 0);  // every target
-  return 1;
+  // Only X11 has clipboard managers to hand the text to when the run ends.
+  if (!OnWayland()) gtk_clipboard_set_can_store(clipboard, nullptr, 0);  // every target
+  return true;
 }
 
-void KeepClipboard() { gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD)); }
+// On Wayland a client may take the selection only with the serial of an
+// input event that it was sent, and it has none before its window has the
+// keyboard focus or a click: a selection set earlier is refused, and GTK
+// does not notice. So there the text waits for the box's first focus-in, or
+// its first click, key or touch, whichever comes first, and is offered from
+// then on while the box is open.
+bool offer_pending = false;
+
+void OfferOnFirstSerial(GdkEvent* event, gpointer /*data*/) {
+  bool carries_serial = false;
+  switch (event->type) {
+    case GDK_FOCUS_CHANGE:
+      carries_serial = event->focus_change.in != 0;
+      break;
+    case GDK_KEY_PRESS:
+    case GDK_BUTTON_PRESS:
+    case GDK_TOUCH_BEGIN:
+      carries_serial = true;
+      break;
+    default:
+      break;
+  }
+  // GTK records the event's serial as it handles the event, so the offer
+  // comes after.
+  gtk_main_do_event(event);
+  if (offer_pending && carries_serial) {
+    offer_pending = false;
+    OfferSelection();
+  }
+}
+
+int SetClipboardText(const char* bytes, std::size_t size) {
+  if (size > G_MAXINT) return 0;  // more than a selection can carry
+  served_text.assign(bytes, size);
+  if (OnWayland()) {
+    offer_pending = true;
+    return 1;
+  }
+  return OfferSelection() ? 1 : 0;
+}
+
+// GTK 3 can hand a selection over to a clipboard manager only on X11. On
+// Wayland the text stays pasteable after the run only where the desktop
+// keeps what was copied (README.md).
+void KeepClipboard() {
+  offer_pending = false;
+  if (!OnWayland()) gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+}
 
 // The part of the screen that windows may cover, where the box must fit.
 GdkRectangle WorkArea() {
@@ -152,6 +215,14 @@ void EndOnClick(GtkButton* /*button*/, gpointer loop) {
   g_main_loop_quit(static_cast<GMainLoop*>(loop));
 }
 
+// A session that ends, a terminal that closes or an interrupt ends the box
+// as its close button would. On a desktop without input devices it is the
+// only way the box can end.
+gboolean EndOnSignal(gpointer loop) {
+  g_main_loop_quit(static_cast<GMainLoop*>(loop));
+  return G_SOURCE_CONTINUE;
+}
+
 // The OK button, the box's default, so that Enter presses it.
 GtkWidget* MakeButtonRow(GtkWidget* ok) {
   GtkWidget* row = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
@@ -188,8 +259,12 @@ void ShowMessageBox(const char* text, const char* caption) {
   g_signal_connect(ok, "clicked", G_CALLBACK(EndOnClick), loop);
   gtk_widget_show_all(window);
   gtk_widget_grab_focus(ok);
+  guint signal_sources[] = {g_unix_signal_add(SIGTERM, EndOnSignal, loop),
+                            g_unix_signal_add(SIGHUP, EndOnSignal, loop),
+                            g_unix_signal_add(SIGINT, EndOnSignal, loop)};
   g_main_loop_run(loop);
 
+  for (guint source : signal_sources) g_source_remove(source);
   gtk_widget_destroy(window);
   g_main_loop_unref(loop);
 }
@@ -201,5 +276,6 @@ extern "C" G_MODULE_EXPORT const TressikDesktop* TressikOpenDesktop() {
   g_set_prgname("tressik");  // the name the desktop entry and its icon go by
   // No arguments: every argument is a path to walk, none an option for GTK.
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  gdk_event_handler_set(OfferOnFirstSerial, nullptr, nullptr);
   return &desktop;
 }
