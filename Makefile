@@ -15,7 +15,7 @@ build:
 test: unit-test sanitize-test desktop-test windows-test fuzz-test
 
 unit-test: build
-	ctest --test-dir build --output-on-failure -j $(JOBS)
+	ctest --test-dir build --output-on-failure -j $(JOBS) --label-exclude desktop
 
 # The same tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize-test:
@@ -24,11 +24,14 @@ sanitize-test:
 	$(call CMAKE_BUILD,build-sanitize)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
-# The program on a virtual X server of its own: the dialog, the clipboard,
-# the keys. The deadline is only a last guard; every wait inside has its own.
+# The program on display servers of its own: a virtual X server, sway and
+# weston on their headless backends. The window, the clipboard, the keys and
+# the clicks; the CTest label "desktop", one test at a time. The deadlines
+# are only a last guard; every wait inside has its own.
 desktop-test: build
 	scripts/install-deps.sh desktop-test
-	timeout 300 build/desktop_tests
+	timeout 300 ctest --test-dir build --label-regex desktop --output-on-failure --timeout 120 \
+	  --no-tests=error
 
 # PREFIX=/usr/local by default; DESTDIR is honoured for staged installs.
 PREFIX ?= /usr/local

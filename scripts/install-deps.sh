@@ -10,7 +10,7 @@ packages_of() {
     bench) echo cmake g++ make hyperfine bfs fd-find time findutils mawk coreutils python3 ;;
     fuzz) echo cmake make clang libclang-rt-14-dev ;;
     desktop) echo libgtk-3-dev pkg-config ;;
-    desktop-test) echo xvfb xdotool xclip ;;
+    desktop-test) echo xvfb xdotool xclip sway wl-clipboard wtype weston util-linux ;;
     windows) echo cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb xdotool xclip libxml2-utils ;;
     *) echo "install-deps.sh: unknown group $1" >&2; exit 2 ;;
   esac

@@ -41,20 +41,38 @@ install(TARGETS tressik_gtk LIBRARY DESTINATION ${TRESSIK_MODULE_FOLDER})
 install(FILES platform/gtk/tressik.desktop DESTINATION share/applications)
 install(FILES platform/gtk/tressik.svg DESTINATION share/icons/hicolor/scalable/apps)
 
-# The program on a virtual X server; run by `make desktop-test`, not by ctest,
-# since it needs Xvfb, xdotool and xclip.
+# The program on real displays: a virtual X server, and Wayland compositors
+# on their headless backends (platform/gtk/desktop_test.cc,
+# wayland_test.cc). Registered with CTest under the label "desktop", which
+# `make unit-test` leaves out and `make desktop-test` runs; a test whose
+# display server or tools are missing is skipped and says which.
 pkg_check_modules(X11 IMPORTED_TARGET x11)
-if(TRESSIK_TESTS AND X11_FOUND AND NOT TRESSIK_SANITIZE)
+pkg_check_modules(WAYLAND_CLIENT IMPORTED_TARGET wayland-client)
+if(TRESSIK_TESTS AND X11_FOUND AND WAYLAND_CLIENT_FOUND AND NOT TRESSIK_SANITIZE)
   find_package(GTest REQUIRED)
   find_package(Threads REQUIRED)
+  include(GoogleTest)
+  enable_testing()
   add_executable(desktop_tests
     platform/gtk/desktop_test.cc
+    platform/gtk/wayland_test.cc
     platform/gtk/close_button.cc
     platform/gtk/clipboard_manager.cc
+    platform/gtk/json_value.cc
+    platform/gtk/test_support.cc
+    platform/gtk/virtual_pointer.cc
     platform/posix/test_tree.cc
   )
   target_include_directories(desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(desktop_tests PRIVATE PkgConfig::X11 Threads::Threads GTest::gtest_main)
-  target_compile_definitions(desktop_tests PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>")
+  target_link_libraries(desktop_tests PRIVATE
+    PkgConfig::X11 PkgConfig::WAYLAND_CLIENT Threads::Threads GTest::gtest_main)
+  target_compile_definitions(desktop_tests PRIVATE
+    TRESSIK_BINARY="$<TARGET_FILE:tressik>"
+    TRESSIK_BUILD_DIR="${CMAKE_BINARY_DIR}"
+  )
   add_dependencies(desktop_tests tressik tressik_gtk)
+  # One at a time: each starts display servers and times what it sees.
+  gtest_discover_tests(desktop_tests
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES LABELS desktop RUN_SERIAL TRUE TIMEOUT 120)
 endif()

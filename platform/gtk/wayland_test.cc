@@ -1,0 +1,515 @@
+// The program on real Wayland compositors: sway (wlroots) on its headless
+// backend, with a virtual keyboard and a virtual pointer, and weston on its
+// headless backend, which has no seat at all. Each test has a compositor of
+// its own, run as an unprivileged user when the tests run as root (sway
+// refuses root), in a runtime folder of its own; the program and the tools
+// reach it by the full path of its socket. Every wait has a deadline, and
+// whatever a test started is killed when it ends.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/gtk/json_value.h"
+#include "platform/gtk/test_support.h"
+#include "platform/gtk/virtual_pointer.h"
+#include "platform/posix/test_tree.h"
+
+namespace tressik {
+namespace {
+
+using namespace desktop_test;
+
+// A folder under /tmp that only the compositor's user may enter, as
+// XDG_RUNTIME_DIR must be.
+std::string MakeRuntimeFolder(uid_t user, gid_t group) {
+  char name[] = "/tmp/tressik-wayland-XXXXXX";
+  if (mkdtemp(name) == nullptr) return "";
+  if (chown(name, user, group) != 0 || chmod(name, 0700) != 0) return "";
+  return name;
+}
+
+// The first entry of `folder` whose name starts with `prefix` and that is a
+// socket, as a full path; "" when there is none yet.
+std::string FindSocket(const std::string& folder, const std::string& prefix) {
+  const Output listing = Capture(
+      {"find", folder, "-maxdepth", "1", "-type", "s", "-name", prefix + "*", "-print", "-quit"});
+  std::string path = listing.out;
+  if (!path.empty() && path.back() == '\n') path.pop_back();
+  return path;
+}
+
+// A compositor of the test's own, run as nobody when the tests run as root.
+struct Compositor {
+  uid_t user = 0;
+  gid_t group = 0;
+  std::string folder;  // its XDG_RUNTIME_DIR, where it finds its files too
+  std::string log_path;
+  pid_t pid = -1;
+};
+
+// Makes the compositor's runtime folder.
+bool PrepareCompositor(Compositor& compositor) {
+  compositor.user = geteuid();
+  compositor.group = getegid();
+  if (compositor.user == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    const group* nogroup = getgrnam("nogroup");
+    compositor.user = nobody != nullptr ? nobody->pw_uid : 65534;
+    compositor.group = nogroup != nullptr ? nogroup->gr_gid : 65534;
+  }
+  compositor.folder = MakeRuntimeFolder(compositor.user, compositor.group);
+  return !compositor.folder.empty();
+}
+
+// Writes `text` to `name` in the runtime folder, for the compositor to read.
+bool WriteCompositorFile(const Compositor& compositor, const std::string& name,
+                         const std::string& text) {
+  const std::string path = compositor.folder + "/" + name;
+  std::ofstream(path) << text;
+  return chown(path.c_str(), compositor.user, compositor.group) == 0;
+}
+
+// Starts `command`, in which "@FOLDER@" stands for the runtime folder, with
+// `environment` and little else.
+bool StartCompositor(Compositor& compositor, std::vector<std::string> command,
+                     std::vector<std::string> environment) {
+  if (compositor.folder.empty() && !PrepareCompositor(compositor)) return false;
+  for (std::string& arg : command) {
+    const std::size_t at = arg.find("@FOLDER@");
+    if (at != std::string::npos) arg.replace(at, 8, compositor.folder);
+  }
+  if (geteuid() == 0) {
+    // setpriv gives up root before the compositor starts; a parent-death
+    // signal set before that would be cleared with the credentials.
+    command.insert(command.begin(), {"setpriv", "--reuid=" + std::to_string(compositor.user),
+                                     "--regid=" + std::to_string(compositor.group),
+                                     "--clear-groups", "--pdeathsig", "KILL"});
+  }
+  environment.insert(environment.end(),
+                     {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + compositor.folder,
+                      "XDG_RUNTIME_DIR=" + compositor.folder});
+  compositor.log_path = compositor.folder + ".log";
+  const int log = open(compositor.log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  compositor.pid = Spawn(command, log, log, environment);
+  close(log);
+  return compositor.pid > 0;
+}
+
+// The full path of the compositor's Wayland socket once it is there; "" when
+// it does not come.
+std::string AwaitSocket(const Compositor& compositor) {
+  std::string socket;
+  Await(
+      [&] {
+        socket = FindSocket(compositor.folder, "wayland-");
+        return !socket.empty();
+      },
+      seconds(10));
+  return socket;
+}
+
+void StopCompositor(Compositor& compositor) {
+  if (compositor.pid > 0) {
+    kill(compositor.pid, SIGTERM);
+    WaitFor(compositor.pid, Clock::now() + seconds(5));
+  }
+  if (!compositor.folder.empty()) Capture({"rm", "-rf", compositor.folder, compositor.log_path});
+  compositor = Compositor();
+}
+
+// What the program's window is, as sway describes it.
+struct Box {
+  bool found = false;
+  int x = 0, y = 0, width = 0, height = 0;  // the window's content, in the layout
+};
+
+class WaylandTest : public ::testing::Test {
+ protected:
+  // The ways a test gives the compositor's seat input devices.
+  enum Devices { kKeyboardAndPointer, kPointerOnly, kNone };
+
+  // The programs that the tests of the fixture need.
+  virtual std::vector<std::string> Tools() const {
+    return {"sway", "swaymsg", "wl-paste", "wtype"};
+  }
+
+  void SetUp() override {
+    std::vector<std::string> tools = Tools();
+    if (geteuid() == 0) tools.push_back("setpriv");  // the compositors run unprivileged
+    const std::string missing = Missing(tools);
+    if (!missing.empty()) {
+      GTEST_SKIP() << "no Wayland compositor to test on: " << missing
+                   << " not found (scripts/install-deps.sh desktop-test installs them)";
+    }
+    root_ = test_tree::MakeTempFolder();
+    out_path_ = root_ + ".out";
+    err_path_ = root_ + ".err";
+    // The clients' own runtime folder: the program's and the tools'.
+    client_folder_ = root_ + ".run";
+    ASSERT_EQ(mkdir(client_folder_.c_str(), 0700), 0);
+    setenv("XDG_RUNTIME_DIR", client_folder_.c_str(), 1);
+    unsetenv("DISPLAY");
+    unsetenv("GDK_BACKEND");
+    setenv("NO_AT_BRIDGE", "1", 1);  // no accessibility bus runs here
+  }
+
+  void TearDown() override {
+    if (root_.empty()) return;                          // skipped
+    if (program_ > 0) WaitFor(program_, Clock::now());  // kills it if it still runs
+    CloseVirtualPointer(pointer_);
+    if (keyboard_ > 0) WaitFor(keyboard_, Clock::now());
+    if (HasFailure() && !compositor_.log_path.empty()) std::cerr << ReadFile(compositor_.log_path);
+    StopCompositor(compositor_);
+    test_tree::RemoveTree(root_);
+    Capture({"rm", "-rf", client_folder_, out_path_, err_path_});
+  }
+
+  // Starts sway headless, with software rendering and no input devices of
+  // its own, and gives its seat the `devices` asked for.
+  void StartSway(Devices devices) {
+    ASSERT_TRUE(PrepareCompositor(compositor_));
+    // No bar, no wallpaper, no X server: only what the tests look at.
+    ASSERT_TRUE(WriteCompositorFile(compositor_, "config", "xwayland disable\n"));
+    ASSERT_TRUE(StartCompositor(
+        compositor_, {"sway", "--config", "@FOLDER@/config"},
+        {"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"}));
+    socket_ = AwaitSocket(compositor_);
+    ASSERT_NE(socket_, "") << "sway did not start";
+    setenv("WAYLAND_DISPLAY", socket_.c_str(), 1);
+    std::string ipc;
+    ASSERT_TRUE(Await(
+        [&] {
+          ipc = FindSocket(compositor_.folder, "sway-ipc.");
+          return !ipc.empty();
+        },
+        seconds(10)))
+        << "sway opened no IPC socket";
+    setenv("SWAYSOCK", ipc.c_str(), 1);
+    ASSERT_TRUE(Await([] { return !Layout().items.empty(); }, seconds(10))) << "sway has no output";
+
+    if (devices == kKeyboardAndPointer) {
+      // A bare `wtype -k Escape` is often lost: its keyboard appears while
+      // its key is down. A keyboard that lives for the whole test is there
+      // long before any key, and keys typed later go through it.
+      const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+      keyboard_ = Spawn({"wtype", "-s", "3600000"}, null, null);
+      close(null);
+      ASSERT_TRUE(Await([] { return SeatHas("keyboard"); }, seconds(10)))
+          << "the virtual keyboard did not appear";
+    }
+    if (devices != kNone) {
+      pointer_ = OpenVirtualPointer(socket_);
+      ASSERT_NE(pointer_.pointer, nullptr) << "sway made no virtual pointer";
+      ASSERT_TRUE(Await([] { return SeatHas("pointer"); }, seconds(10)))
+          << "the virtual pointer did not appear";
+    }
+  }
+
+  static JsonValue SwayMessage(const std::string& type) {
+    return ParseJson(Capture({"swaymsg", "--raw", "--type", type}).out);
+  }
+
+  // The active outputs.
+  static JsonValue Layout() {
+    JsonValue active;
+    active.kind = JsonValue::kArray;
+    for (const JsonValue& output : SwayMessage("get_outputs").items) {
+      if (output["active"].boolean) active.items.push_back(output);
+    }
+    return active;
+  }
+
+  static bool SeatHas(const std::string& type) {
+    for (const JsonValue& seat : SwayMessage("get_seats").items) {
+      for (const JsonValue& device : seat["devices"].items) {
+        if (device["type"].text == type) return true;
+      }
+    }
+    return false;
+  }
+
+  void Start(const std::vector<std::string>& args, const std::vector<std::string>& changes = {}) {
+    std::vector<std::string> argv = {TRESSIK_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    program_ =
+        SpawnToFiles(argv, out_path_, err_path_,
+                     changes.empty() ? std::vector<std::string>{} : EnvironmentWith(changes));
+    ASSERT_GT(program_, 0);
+  }
+
+  // Waits for the run to end; -1 when it did not end in time.
+  int Finish(seconds limit = seconds(10)) {
+    const int exit_code = WaitFor(program_, Clock::now() + limit);
+    program_ = -1;
+    return exit_code;
+  }
+
+  static Box Describe(const JsonValue& node, pid_t program) {
+    if (node["pid"].number == program && node["name"].text == "Tressik" &&
+        node["app_id"].text == "tressik") {
+      const JsonValue& rect = node["rect"];
+      const JsonValue& window = node["window_rect"];
+      return {true, static_cast<int>(rect["x"].number + window["x"].number),
+              static_cast<int>(rect["y"].number + window["y"].number),
+              static_cast<int>(window["width"].number), static_cast<int>(window["height"].number)};
+    }
+    for (const char* children : {"nodes", "floating_nodes"}) {
+      for (const JsonValue& child : node[children].items) {
+        const Box box = Describe(child, program);
+        if (box.found) return box;
+      }
+    }
+    return {};
+  }
+
+  // The running program's window, titled "Tressik" with the app id of the
+  // desktop entry, once sway shows it with a size.
+  Box FindBox() const {
+    Box box;
+    Await(
+        [&] {
+          box = Describe(SwayMessage("get_tree"), program_);
+          return box.found && box.width > 0 && box.height > 0;
+        },
+        seconds(10));
+    return box;
+  }
+
+  // What the clipboard offers as `type`, with wl-paste's exit code: not 0
+  // when it offers nothing. Read through the data-control protocol, which
+  // needs no focus.
+  static Output ReadClipboard(const std::string& type) {
+    return Capture({"wl-paste", "--no-newline", "--type", type});
+  }
+
+  // Waits until the clipboard holds `report` as plain text, and checks every
+  // form of it then.
+  void ExpectClipboardHolds(const std::string& report) {
+    Output plain;
+    Await(
+        [&] {
+          plain = ReadClipboard("text/plain");
+          return plain.exit_code == 0 && plain.out == report;
+        },
+        seconds(10));
+    EXPECT_EQ(plain.out, report);
+    EXPECT_EQ(ReadClipboard("STRING").out, report);
+    EXPECT_EQ(ReadClipboard("UTF8_STRING").out, AsValidUtf8(report));
+    EXPECT_EQ(ReadClipboard("text/plain;charset=utf-8").out, AsValidUtf8(report));
+  }
+
+  // The box once sway has fitted it into its place: where it is first
+  // shown, it may not stay.
+  Box StableBox() const {
+    Box box, again;
+    Await(
+        [&] {
+          box = again;
+          again = FindBox();
+          return box.found && box.x == again.x && box.y == again.y && box.width == again.width &&
+                 box.height == again.height;
+        },
+        seconds(5));
+    return box;
+  }
+
+  // Clicks the middle of the OK button, which sits in the bottom right
+  // corner, 12 pixels in from each edge, some 85 by 34 pixels.
+  void ClickOk() {
+    const Box box = StableBox();
+    ASSERT_TRUE(box.found);
+    ClickAt(box.x + box.width - 12 - 42, box.y + box.height - 12 - 17);
+  }
+
+  void ClickAt(int x, int y) {
+    const JsonValue output = Layout().items.at(0)["rect"];
+    ASSERT_TRUE(Click(pointer_, x, y, static_cast<int>(output["width"].number),
+                      static_cast<int>(output["height"].number)));
+  }
+
+  // Types with wtype, whose arguments `keys` are ("-k Escape", "-M ctrl a
+  // -m ctrl"). Each wtype brings a keyboard of its own, with a keymap of
+  // just its keys, and GTK often misreads the last key before that keyboard
+  // goes: a Shift after it takes the blow.
+  static void Type(const std::vector<std::string>& keys) {
+    std::vector<std::string> argv = {"wtype"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    argv.insert(argv.end(), {"-k", "Shift_L"});
+    Capture(argv);
+  }
+
+  void RequestClose() const { Capture({"swaymsg", "[pid=" + std::to_string(program_) + "] kill"}); }
+
+  // Each case, with only Wayland named, and the box dismissed by `close`.
+  template <typename Close>
+  void RunEachCase(Close close) {
+    StartSway(kKeyboardAndPointer);
+    for (const Case& run : MakeCases(root_)) {
+      SCOPED_TRACE(run.name);
+      const std::string report = ReportWithoutDisplay(run.args);
+      EXPECT_EQ(report, run.report);
+      Start(run.args);
+      ASSERT_TRUE(FindBox().found) << "no box on sway";
+      ExpectClipboardHolds(report);
+      close();
+      EXPECT_EQ(Finish(), 0);
+      EXPECT_EQ(ReadFile(out_path_), "");  // shown, not printed
+      EXPECT_EQ(ReadFile(err_path_), "");
+    }
+  }
+
+  Compositor compositor_;
+  std::string socket_;
+  pid_t keyboard_ = -1;
+  VirtualPointer pointer_;
+  std::string root_, out_path_, err_path_, client_folder_;
+  pid_t program_ = -1;
+};
+
+TEST_F(WaylandTest, ServesTheReportWhileTheBoxIsOpenAndEndsOnEscape) {
+  RunEachCase([] { Type({"-k", "Escape"}); });
+}
+
+TEST_F(WaylandTest, ServesTheReportWhileTheBoxIsOpenAndEndsOnReturn) {
+  RunEachCase([] { Type({"-k", "Return"}); });
+}
+
+TEST_F(WaylandTest, ServesTheReportWhileTheBoxIsOpenAndEndsOnAClickOnOk) {
+  RunEachCase([this] { ClickOk(); });
+}
+
+// What the compositor sends when the user closes the window from outside it:
+// its close button or its key binding.
+TEST_F(WaylandTest, ServesTheReportWhileTheBoxIsOpenAndEndsOnACloseRequest) {
+  RunEachCase([this] { RequestClose(); });
+}
+
+// What the box shows, as the person reading it can take it: everything in
+// its text selected, which GTK offers as the primary selection.
+TEST_F(WaylandTest, ShowsTheReportAsPlainTextWithReplacementMarks) {
+  StartSway(kKeyboardAndPointer);
+  for (const Case& run : MakeCases(root_)) {
+    SCOPED_TRACE(run.name);
+    Start(run.args);
+    const Box box = StableBox();
+    ASSERT_TRUE(box.found) << "no box on sway";
+    ClickAt(box.x + 40, box.y + 30);  // in the text
+    Type({"-M", "ctrl", "a", "-m", "ctrl"});
+    Output shown;
+    Await(
+        [&] {
+          shown = Capture({"wl-paste", "--primary", "--no-newline", "--type", "UTF8_STRING"});
+          return shown.out == AsValidUtf8(run.report);
+        },
+        seconds(5));
+    EXPECT_EQ(shown.out, AsValidUtf8(run.report));
+    Type({"-k", "Escape"});
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_EQ(ReadFile(err_path_), "");
+  }
+}
+
+// Without a keyboard, the box never gets the focus; the first click in it
+// carries a serial, and the text is offered then.
+TEST_F(WaylandTest, OffersTheReportAtTheFirstClickWhenThereIsNoKeyboard) {
+  StartSway(kPointerOnly);
+  test_tree::MakeFile(root_ + "/a.txt");
+  Start({root_});
+  const Box box = StableBox();
+  ASSERT_TRUE(box.found);
+  EXPECT_NE(ReadClipboard("text/plain").exit_code, 0) << "offered before any input";
+  ClickAt(box.x + 40, box.y + 30);  // in the text
+  ExpectClipboardHolds("txt\n");
+  ClickOk();
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_EQ(ReadFile(out_path_), "");
+  EXPECT_EQ(ReadFile(err_path_), "");
+}
+
+TEST_F(WaylandTest, EndsNormallyWhenClosedWithoutEverHavingInput) {
+  StartSway(kNone);
+  Start({});
+  ASSERT_TRUE(FindBox().found);
+  Sleep(milliseconds(300));
+  EXPECT_NE(ReadClipboard("text/plain").exit_code, 0);
+  RequestClose();
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_EQ(ReadFile(out_path_), "");
+  EXPECT_EQ(ReadFile(err_path_), "");
+}
+
+// A Wayland session with XWayland names both displays; GTK takes Wayland,
+// and the text must be on the Wayland clipboard.
+TEST_F(WaylandTest, UsesWaylandWhenAnXDisplayIsNamedToo) {
+  const std::string missing = Missing({"Xvfb"});
+  if (!missing.empty()) GTEST_SKIP() << missing << " not found";
+  StartSway(kKeyboardAndPointer);
+  XServer x_server = StartXServer(640, 480);
+  ASSERT_NE(x_server.display, "");
+  test_tree::MakeFile(root_ + "/a.txt");
+  Start({root_}, {"DISPLAY=" + x_server.display});
+  ASSERT_TRUE(FindBox().found) << "no box on sway";
+  ExpectClipboardHolds("txt\n");
+  Type({"-k", "Escape"});
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_EQ(ReadFile(err_path_), "");
+  StopXServer(x_server);
+}
+
+TEST_F(WaylandTest, PrintsTheReportWhenTheCompositorCannotBeReached) {
+  test_tree::MakeFile(root_ + "/a.txt");
+  Start({root_}, {"WAYLAND_DISPLAY=" + root_ + "/no-such-socket"});
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_EQ(ReadFile(out_path_), "txt\n");
+  EXPECT_EQ(ReadFile(err_path_), "");
+}
+
+class WestonTest : public WaylandTest {
+ protected:
+  std::vector<std::string> Tools() const override { return {"weston"}; }
+};
+
+// weston's headless backend has no input devices, so it offers no seat: GTK
+// would crash in offering the selection. The box shows all the same, the
+// clipboard is left alone, and the run ends normally when the session asks
+// it to, which is all that can end it there.
+TEST_F(WestonTest, ShowsTheBoxWithoutASeatAndEndsNormally) {
+  ASSERT_TRUE(StartCompositor(compositor_,
+                              {"weston", "--backend=headless-backend.so", "--socket=wayland-1",
+                               "--idle-time=0", "--no-config"},
+                              {}));
+  socket_ = AwaitSocket(compositor_);
+  ASSERT_NE(socket_, "") << "weston did not start";
+  test_tree::MakeFile(root_ + "/a.txt");
+  // The protocol log tells when the window is shown: configured by the
+  // compositor, then given its content.
+  Start({root_}, {"WAYLAND_DISPLAY=" + socket_, "WAYLAND_DEBUG=client"});
+  EXPECT_TRUE(Await(
+      [&] {
+        const std::string log = ReadFile(err_path_);
+        const std::size_t configured = log.find(".ack_configure(");
+        return configured != std::string::npos &&
+               log.find("wl_surface@", configured) != std::string::npos &&
+               log.find(".attach(", configured) != std::string::npos;
+      },
+      seconds(10)))
+      << "no window shown";
+  Sleep(milliseconds(500));
+  kill(program_, SIGTERM);
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_EQ(ReadFile(out_path_), "");
+}
+
+}  // namespace
+}  // namespace tressik
