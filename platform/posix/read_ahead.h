@@ -1,0 +1,82 @@
+// Read-ahead for a walk that waits on the disk: helper threads open and list
+// the folders the walk will list next, a bounded number ahead of it and in its
+// own depth-first order, so that its own calls find their inodes and listings
+// in the kernel's caches. The helpers change nothing the walk sees: they keep
+// their own set of folders, read into buffers of their own, and share with the
+// walk only the stack of folders still to warm and a count of the folders the
+// walk has listed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/posix/folder_ids.h"
+
+namespace tressik {
+
+enum class ReadAheadPolicy {
+  kWhenSlow,  // once the walk's own listing calls show that it waits on the disk
+  kAlways,    // from the first folder on
+  kNever,
+};
+
+// The policy of the walks that start from now on. kWhenSlow unless changed;
+// the tests set the others to compare walks with and without helpers.
+void SetReadAheadPolicy(ReadAheadPolicy policy);
+ReadAheadPolicy CurrentReadAheadPolicy();
+
+// A folder for the helpers to warm: its path, and where in its listing to
+// begin (0, or a position the listing itself gave).
+struct FolderToWarm {
+  std::string path;
+  off_t offset = 0;
+  dev_t parent_device = 0;  // a folder on another device may be on a kernel file system
+};
+
+// Whether a listing call that took `nanoseconds` is a sign that the walk
+// waits on the disk; `slow_calls` counts such signs across one walk.
+bool ListingShowsDiskWait(long long nanoseconds, int& slow_calls);
+
+// The helper threads of one walk. The walk's thread is the only one that
+// calls its members; the destructor stops the helpers and waits for them.
+class ReadAhead {
+ public:
+  // Starts the helpers with `seeds`, the walk's open folders from the
+  // outermost to the innermost, each from where the walk goes on in it.
+  // Starts none when the process has too few descriptors to spare.
+  explicit ReadAhead(std::vector<FolderToWarm> seeds);
+  ~ReadAhead();
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // The walk has started listing another folder.
+  void FolderListed();
+
+ private:
+  void RunHelper();
+  bool TakeNext(FolderToWarm& folder);
+  void Warm(const FolderToWarm& folder, std::vector<char>& buffer);
+  bool FirstVisit(dev_t device, ino_t inode);
+  void Push(FolderToWarm* continuation, std::vector<FolderToWarm>& children);
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<FolderToWarm> pending_;  // a stack: the walk's next folder on top
+  std::size_t pending_bytes_ = 0;
+  unsigned long long warmed_ = 0;  // folders the helpers have taken
+  bool stopping_ = false;
+  std::mutex seen_mutex_;
+  FolderIds seen_;  // the helpers' own; never the walk's
+  std::atomic<unsigned long long> walked_{0};
+  std::atomic<int> helpers_waiting_{0};  // changed under the lock, read without it
+  std::vector<std::thread> helpers_;
+};
+
+}  // namespace tressik
