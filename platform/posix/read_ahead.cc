@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/posix/kernel_file_system.h"
@@ -25,10 +26,11 @@ constexpr std::size_t kHelperBufferSize = 32 * 1024;
 // when the walk comes.
 constexpr unsigned long long kWindow = 4096;
 // A helper that finds more subfolders than this in one folder leaves the
-// rest for later, so the stack grows with the depth of the tree only.
+// rest of the folder for later, so that the queue grows with the depth of the
+// tree rather than with the size of its folders.
 constexpr std::size_t kMostChildrenAtOnce = 64;
-// The paths on the stack together; past it, a folder's subfolders are left
-// to the walk alone.
+// The folders in the queue together; past it, the subfolders that the walk
+// reaches last are left to the walk alone.
 constexpr std::size_t kMostPendingBytes = 2 * 1024 * 1024;
 constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
@@ -48,7 +50,20 @@ bool IsDotOrDotDot(const char* name) {
 // Names the walk does not look at, and so does not descend into.
 bool HoldsWildcard(const char* name) { return std::strpbrk(name, "*?") != nullptr; }
 
-std::size_t BytesOf(const FolderToWarm& folder) { return sizeof folder + folder.path.capacity(); }
+constexpr std::size_t kIndexSize = 4;
+
+// Places in the walk's order are strings of indices, four bytes each, most
+// significant first, so that comparing the strings compares the places.
+void AppendIndex(std::string& order, std::uint32_t index) {
+  for (int shift = 24; shift >= 0; shift -= 8) order.push_back(static_cast<char>(index >> shift));
+}
+
+std::uint32_t IndexAtEnd(const std::string& order) {
+  std::uint32_t index = 0;
+  for (std::size_t at = order.size() - kIndexSize; at < order.size(); ++at)
+    index = index << 8 | static_cast<unsigned char>(order[at]);
+  return index;
+}
 
 // Helpers take descriptors beside the walk's, which takes at most a quarter
 // of the process's; they take at most another quarter.
@@ -71,6 +86,12 @@ bool IsFolderEntry(int fd, const dirent64& record) {
 
 }  // namespace
 
+std::size_t ReadAhead::BytesOf(const Pending& pending) {
+  return sizeof pending + pending.folder.path.capacity() + pending.order.capacity();
+}
+
+bool ReadAhead::LaterInWalk(const Pending& a, const Pending& b) { return a.order > b.order; }
+
 void SetReadAheadPolicy(ReadAheadPolicy new_policy) { policy.store(new_policy); }
 
 ReadAheadPolicy CurrentReadAheadPolicy() { return policy.load(); }
@@ -83,8 +104,19 @@ bool ListingShowsDiskWait(long long nanoseconds, int& slow_calls) {
   return slow_calls >= kSlowCallsToStart;
 }
 
-ReadAhead::ReadAhead(std::vector<FolderToWarm> seeds) : pending_(std::move(seeds)) {
-  for (const FolderToWarm& seed : pending_) pending_bytes_ += BytesOf(seed);
+ReadAhead::ReadAhead(std::vector<FolderToWarm> seeds) {
+  // The walk lists the folder it has just begun first, then the rest of its
+  // parent, then the rest of the parent's parent, and so on outwards.
+  std::string order;
+  for (std::size_t depth = 0; depth < seeds.size(); ++depth) {
+    const bool begun = depth + 1 == seeds.size();
+    Pending seed{std::move(seeds[depth]), order, !begun};
+    if (!begun) AppendIndex(seed.order, 1);
+    AppendIndex(order, 0);
+    pending_bytes_ += BytesOf(seed);
+    pending_.push_back(std::move(seed));
+  }
+  std::make_heap(pending_.begin(), pending_.end(), LaterInWalk);
   const std::size_t count = HelperCount();
   for (std::size_t i = 0; i < count; ++i) {
     try {
@@ -116,13 +148,20 @@ void ReadAhead::FolderListed() {
 
 void ReadAhead::RunHelper() {
   std::vector<char> buffer(kHelperBufferSize);
-  FolderToWarm folder;
-  while (TakeNext(folder)) Warm(folder, buffer);
+  std::vector<Pending> found;
+  Pending folder;
+  while (TakeNext(found, folder)) Warm(folder, buffer, found);
 }
 
-// Waits for a folder within the window, or for the end: then false.
-bool ReadAhead::TakeNext(FolderToWarm& folder) {
+// Puts what the helper found in the folder it warmed last with the folders
+// to warm, and waits for the one the walk reaches first, within the window,
+// or for the end: then false. One lock for both, since every helper comes
+// here once per folder.
+bool ReadAhead::TakeNext(std::vector<Pending>& found, Pending& folder) {
   std::unique_lock<std::mutex> lock(mutex_);
+  const std::size_t pushed = Push(found);
+  const int waiting = helpers_waiting_.load(std::memory_order_relaxed);
+  for (std::size_t i = 1; i < pushed && static_cast<int>(i) <= waiting; ++i) wake_.notify_one();
   for (;;) {
     if (stopping_) return false;
     const bool within_window = warmed_ < walked_.load(std::memory_order_relaxed) + kWindow;
@@ -132,11 +171,25 @@ bool ReadAhead::TakeNext(FolderToWarm& folder) {
     wake_.wait_for(lock, std::chrono::milliseconds(5));
     helpers_waiting_.fetch_sub(1, std::memory_order_relaxed);
   }
+  std::pop_heap(pending_.begin(), pending_.end(), LaterInWalk);
+  pending_bytes_ -= BytesOf(pending_.back());  // before the move, which may change capacities
   folder = std::move(pending_.back());
   pending_.pop_back();
-  pending_bytes_ -= BytesOf(folder);
   ++warmed_;
   return true;
+}
+
+// `found` is in the walk's order. What does not fit is left out from its end.
+std::size_t ReadAhead::Push(std::vector<Pending>& found) {
+  std::size_t kept = 0;
+  for (; kept < found.size() && pending_bytes_ + BytesOf(found[kept]) <= kMostPendingBytes;
+       ++kept) {
+    pending_bytes_ += BytesOf(found[kept]);
+    pending_.push_back(std::move(found[kept]));
+    std::push_heap(pending_.begin(), pending_.end(), LaterInWalk);
+  }
+  found.clear();
+  return kept;
 }
 
 bool ReadAhead::FirstVisit(dev_t device, ino_t inode) {
@@ -144,21 +197,29 @@ bool ReadAhead::FirstVisit(dev_t device, ino_t inode) {
   return InsertFolderId(seen_, device, inode);
 }
 
-// Opens the folder and reads its listing, which is all the warming there is,
-// and puts the subfolders it lists on the stack for the other helpers.
-void ReadAhead::Warm(const FolderToWarm& folder, std::vector<char>& buffer) {
+// Opens the folder and reads its listing, which is all the warming there is.
+// Leaves in `found` its subfolders, in the order the walk lists them, and
+// the rest of the folder, when it has more subfolders than a helper takes at
+// once.
+void ReadAhead::Warm(const Pending& pending, std::vector<char>& buffer,
+                     std::vector<Pending>& found) {
+  const FolderToWarm& folder = pending.folder;
   const int fd = open(folder.path.c_str(), kOpenFolderFlags);
   if (fd < 0) return;
   struct stat status;
   const bool admitted = fstat(fd, &status) == 0 &&
                         (status.st_dev == folder.parent_device || !IsOnKernelFileSystem(fd)) &&
-                        (folder.offset != 0 || FirstVisit(status.st_dev, status.st_ino)) &&
+                        (pending.rest || FirstVisit(status.st_dev, status.st_ino)) &&
                         (folder.offset == 0 || lseek(fd, folder.offset, SEEK_SET) >= 0);
-  std::vector<FolderToWarm> children;
-  FolderToWarm continuation;
-  bool more = false;
+  // A subfolder's place in the walk: after the folder, and after the
+  // subfolders listed before it. The rest of a folder stands where its next
+  // subfolder will.
+  const std::size_t prefix_size = pending.order.size() - (pending.rest ? kIndexSize : 0);
+  std::uint32_t index = pending.rest ? IndexAtEnd(pending.order) : 0;
   ssize_t got = 0;
-  while (admitted && !more && (got = getdents64(fd, buffer.data(), buffer.size())) > 0) {
+  std::size_t taken = 0;
+  while (admitted && taken < kMostChildrenAtOnce &&
+         (got = getdents64(fd, buffer.data(), buffer.size())) > 0) {
     for (ssize_t at = 0; at < got;) {
       const auto* record = reinterpret_cast<const dirent64*>(buffer.data() + at);
       at += record->d_reclen;
@@ -167,35 +228,19 @@ void ReadAhead::Warm(const FolderToWarm& folder, std::vector<char>& buffer) {
         continue;
       std::string path = folder.path + "/" + record->d_name;
       if (path.size() >= PATH_MAX) continue;  // no open by path reaches it
-      children.push_back({std::move(path), 0, status.st_dev});
-      if (children.size() == kMostChildrenAtOnce) {
-        continuation = {folder.path, record->d_off, folder.parent_device};
-        more = true;
+      std::string order = pending.order.substr(0, prefix_size);
+      AppendIndex(order, index++);
+      found.push_back({{std::move(path), 0, status.st_dev}, std::move(order), false});
+      if (++taken == kMostChildrenAtOnce) {
+        std::string rest = pending.order.substr(0, prefix_size);
+        AppendIndex(rest, index);
+        found.push_back(
+            {{folder.path, record->d_off, folder.parent_device}, std::move(rest), true});
         break;
       }
     }
   }
   close(fd);
-  if (!children.empty()) Push(more ? &continuation : nullptr, children);
-}
-
-// The rest of the folder goes below its subfolders, and the subfolders in
-// reverse, so that helpers take them in the order the walk lists them.
-void ReadAhead::Push(FolderToWarm* continuation, std::vector<FolderToWarm>& children) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (continuation != nullptr) {
-    pending_bytes_ += BytesOf(*continuation);
-    pending_.push_back(std::move(*continuation));
-  }
-  std::size_t fitting = 0;
-  std::size_t bytes = pending_bytes_;
-  for (; fitting < children.size() && bytes + BytesOf(children[fitting]) <= kMostPendingBytes;
-       ++fitting)
-    bytes += BytesOf(children[fitting]);
-  pending_bytes_ = bytes;
-  for (std::size_t i = fitting; i-- > 0;) pending_.push_back(std::move(children[i]));
-  const int waiting = helpers_waiting_.load(std::memory_order_relaxed);
-  for (std::size_t i = 0; i < fitting && static_cast<int>(i) < waiting; ++i) wake_.notify_one();
 }
 
 }  // namespace tressik

@@ -3,7 +3,7 @@
 // own depth-first order, so that its own calls find their inodes and listings
 // in the kernel's caches. The helpers change nothing the walk sees: they keep
 // their own set of folders, read into buffers of their own, and share with the
-// walk only the stack of folders still to warm and a count of the folders the
+// walk only the queue of folders still to warm and a count of the folders the
 // walk has listed.
 #pragma once
 
@@ -60,15 +60,23 @@ class ReadAhead {
   void FolderListed();
 
  private:
+  struct Pending {
+    FolderToWarm folder;
+    std::string order;  // its place in the walk's order; see AppendIndex
+    bool rest = false;  // the rest of a folder begun already
+  };
+  static std::size_t BytesOf(const Pending& pending);
+  static bool LaterInWalk(const Pending& a, const Pending& b);
+
   void RunHelper();
-  bool TakeNext(FolderToWarm& folder);
-  void Warm(const FolderToWarm& folder, std::vector<char>& buffer);
+  bool TakeNext(std::vector<Pending>& found, Pending& folder);
+  std::size_t Push(std::vector<Pending>& found);  // with the lock held
   bool FirstVisit(dev_t device, ino_t inode);
-  void Push(FolderToWarm* continuation, std::vector<FolderToWarm>& children);
+  void Warm(const Pending& pending, std::vector<char>& buffer, std::vector<Pending>& found);
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::vector<FolderToWarm> pending_;  // a stack: the walk's next folder on top
+  std::vector<Pending> pending_;  // a heap: the folder the walk reaches first on top
   std::size_t pending_bytes_ = 0;
   unsigned long long warmed_ = 0;  // folders the helpers have taken
   bool stopping_ = false;
