@@ -47,7 +47,7 @@ struct Walk {
   std::deque<FolderSearch*> holding;   // searches with a descriptor, outermost first
   std::size_t most_held = 0;
   ReadAheadPolicy read_ahead_policy = ReadAheadPolicy::kNever;
-  int slow_listings = 0;
+  DiskWaitSigns disk_wait_signs;
   std::unique_ptr<ReadAhead> read_ahead;  // its helpers end with the walk
 };
 
@@ -269,6 +269,8 @@ std::unique_ptr<FolderSearch> NewSearch(FolderSearch* parent, int fd) {
     search->walk->on_kernel_file_system = IsOnKernelFileSystem(fd);
     search->walk->most_held = MostFoldersHeld();
     search->walk->read_ahead_policy = CurrentReadAheadPolicy();
+    if (search->walk->read_ahead_policy == ReadAheadPolicy::kWhenSlow)
+      search->walk->disk_wait_signs = StartWatchingForDiskWaits();
   }
   return search;
 }
@@ -297,7 +299,7 @@ void NoteListing(FolderSearch& search, std::chrono::steady_clock::duration took)
   if (walk.on_kernel_file_system || walk.read_ahead_policy == ReadAheadPolicy::kNever) return;
   const long long nanoseconds = std::chrono::nanoseconds(took).count();
   if (walk.read_ahead_policy == ReadAheadPolicy::kWhenSlow &&
-      !ListingShowsDiskWait(nanoseconds, walk.slow_listings))
+      !ListingShowsDiskWait(nanoseconds, walk.disk_wait_signs))
     return;
   walk.read_ahead = std::make_unique<ReadAhead>(FoldersAheadOf(search));
 }

@@ -35,11 +35,11 @@ constexpr std::size_t kMostPendingBytes = 2 * 1024 * 1024;
 constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
 // A cold listing call waits for the disk for tens of microseconds or more; a
-// warm one takes a few. Each slow call counts two, each fast one takes one
-// off, so a scattered slow call on a busy machine does not start helpers, and
-// a cold tree starts them within a few dozen folders.
+// warm one takes a few. Each call that waited counts two, each other one
+// takes one off, so that a wait now and then does not start helpers, and a
+// cold tree starts them within a dozen or so folders.
 constexpr long long kSlowListingNanoseconds = 40'000;
-constexpr int kSlowCallsToStart = 24;
+constexpr int kWeightToStart = 24;
 
 std::atomic<ReadAheadPolicy> policy{ReadAheadPolicy::kWhenSlow};
 
@@ -63,6 +63,13 @@ std::uint32_t IndexAtEnd(const std::string& order) {
   for (std::size_t at = order.size() - kIndexSize; at < order.size(); ++at)
     index = index << 8 | static_cast<unsigned char>(order[at]);
   return index;
+}
+
+// Voluntary context switches: the thread went to sleep, as it does when it
+// waits for the disk, and not when the scheduler gives its processor away.
+long TimesThisThreadBlocked() {
+  struct rusage usage;
+  return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_nvcsw : 0;
 }
 
 // Helpers take descriptors beside the walk's, which takes at most a quarter
@@ -96,12 +103,24 @@ void SetReadAheadPolicy(ReadAheadPolicy new_policy) { policy.store(new_policy); 
 
 ReadAheadPolicy CurrentReadAheadPolicy() { return policy.load(); }
 
-bool ListingShowsDiskWait(long long nanoseconds, int& slow_calls) {
-  if (nanoseconds >= kSlowListingNanoseconds)
-    slow_calls += 2;
-  else if (slow_calls > 0)
-    --slow_calls;
-  return slow_calls >= kSlowCallsToStart;
+DiskWaitSigns StartWatchingForDiskWaits() { return {0, TimesThisThreadBlocked()}; }
+
+bool ListingShowsDiskWait(long long nanoseconds, DiskWaitSigns& signs) {
+  bool waited = false;
+  if (nanoseconds >= kSlowListingNanoseconds) {
+    const long blocks = TimesThisThreadBlocked();
+    waited = blocks > signs.blocks_seen;
+    signs.blocks_seen = blocks;
+  }
+  return WeighListing(waited, signs.weight);
+}
+
+bool WeighListing(bool waited, int& weight) {
+  if (waited)
+    weight += 2;
+  else if (weight > 0)
+    --weight;
+  return weight >= kWeightToStart;
 }
 
 ReadAhead::ReadAhead(std::vector<FolderToWarm> seeds) {

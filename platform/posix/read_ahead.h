@@ -40,9 +40,23 @@ struct FolderToWarm {
   dev_t parent_device = 0;  // a folder on another device may be on a kernel file system
 };
 
-// Whether a listing call that took `nanoseconds` is a sign that the walk
-// waits on the disk; `slow_calls` counts such signs across one walk.
-bool ListingShowsDiskWait(long long nanoseconds, int& slow_calls);
+// What one walk's listing calls have shown so far of waiting on the disk.
+struct DiskWaitSigns {
+  int weight = 0;        // of the recent calls that waited
+  long blocks_seen = 0;  // times the walk's thread had blocked, when last asked
+};
+
+// Taken on the walk's thread as the walk begins.
+DiskWaitSigns StartWatchingForDiskWaits();
+
+// Whether the walk waits on the disk, after a listing call on its thread that
+// took `nanoseconds`. A slow call counts only when the thread blocked in it
+// (or since the last slow call): a call the scheduler merely delayed, on a
+// busy machine, is not a wait on the disk.
+bool ListingShowsDiskWait(long long nanoseconds, DiskWaitSigns& signs);
+
+// The weighing itself: true once enough of the recent calls waited.
+bool WeighListing(bool waited, int& weight);
 
 // The helper threads of one walk. The walk's thread is the only one that
 // calls its members; the destructor stops the helpers and waits for them.

@@ -154,24 +154,30 @@ TEST_F(ReadAheadTest, HelpersEndAtOnceWhateverTheyAreGiven) {
 }
 
 TEST(ReadAheadPolicyTest, StartsOnlyWhenListingWaitsOnTheDisk) {
-  constexpr long long kFast = 5'000, kSlow = 500'000;  // nanoseconds
-  const auto calls_to_start = [](const std::vector<long long>& pattern, int most) {
-    int slow_calls = 0;
-    for (int call = 0; call < most; ++call)
-      if (ListingShowsDiskWait(pattern[call % pattern.size()], slow_calls)) return call + 1;
+  // Calls that waited (true) or did not, repeated: after how many calls the
+  // helpers start, 0 for never.
+  const auto calls_to_start = [](const std::vector<bool>& pattern) {
+    int weight = 0;
+    for (int call = 0; call < 100000; ++call)
+      if (WeighListing(pattern[call % pattern.size()], weight)) return call + 1;
     return 0;
   };
-  EXPECT_EQ(calls_to_start({kFast}, 100000), 0);
-  // A call slowed now and then by a busy machine.
-  EXPECT_EQ(calls_to_start({kSlow, kFast, kFast, kFast, kFast}, 100000), 0);
-  EXPECT_EQ(calls_to_start({kSlow, kFast, kFast}, 100000), 0);
-  // A cold tree.
-  const int cold = calls_to_start({kSlow}, 100000);
+  EXPECT_EQ(calls_to_start({false}), 0);
+  EXPECT_EQ(calls_to_start({true, false, false}), 0);
+  EXPECT_EQ(calls_to_start({true, false, false, false, false}), 0);
+  const int cold = calls_to_start({true});
   EXPECT_GT(cold, 1);
   EXPECT_LE(cold, 20);
-  const int mostly_cold = calls_to_start({kSlow, kSlow, kFast}, 100000);
+  const int mostly_cold = calls_to_start({true, true, false});
   EXPECT_GT(mostly_cold, 0);
   EXPECT_LE(mostly_cold, 100);
+
+  // A fast call, or a slow one in which the thread never slept, is no wait.
+  DiskWaitSigns signs = StartWatchingForDiskWaits();
+  for (int call = 0; call < 1000; ++call) {
+    EXPECT_FALSE(ListingShowsDiskWait(1'000, signs));
+    EXPECT_FALSE(ListingShowsDiskWait(10'000'000, signs));
+  }
 }
 
 }  // namespace
