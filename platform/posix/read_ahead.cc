@@ -237,7 +237,7 @@ void ReadAhead::Warm(const Pending& pending, std::vector<char>& buffer,
   std::uint32_t index = pending.rest ? IndexAtEnd(pending.order) : 0;
   ssize_t got = 0;
   std::size_t taken = 0;
-  while (admitted && taken < kMostChildrenAtOnce &&
+  while (admitted && taken < kMostChildrenAtOnce && !stopping_.load(std::memory_order_relaxed) &&
          (got = getdents64(fd, buffer.data(), buffer.size())) > 0) {
     for (ssize_t at = 0; at < got;) {
       const auto* record = reinterpret_cast<const dirent64*>(buffer.data() + at);

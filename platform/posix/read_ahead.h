@@ -92,8 +92,8 @@ class ReadAhead {
   std::condition_variable wake_;
   std::vector<Pending> pending_;  // a heap: the folder the walk reaches first on top
   std::size_t pending_bytes_ = 0;
-  unsigned long long warmed_ = 0;  // folders the helpers have taken
-  bool stopping_ = false;
+  unsigned long long warmed_ = 0;      // folders the helpers have taken
+  std::atomic<bool> stopping_{false};  // set under the lock; read without it in a long listing
   std::mutex seen_mutex_;
   FolderIds seen_;  // the helpers' own; never the walk's
   std::atomic<unsigned long long> walked_{0};

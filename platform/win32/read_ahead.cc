@@ -189,7 +189,7 @@ void ReadAhead::Warm(const Pending& pending, std::vector<Pending>& found) {
     std::string order = prefix;
     AppendIndex(order, index++);
     found.push_back({folder + entry.cFileName, std::wstring(), std::move(order)});
-  } while (::FindNextFileW(search, &entry));
+  } while (!stopping_.load(std::memory_order_relaxed) && ::FindNextFileW(search, &entry));
   ::FindClose(search);
 }
 

@@ -75,14 +75,14 @@ class ReadAhead {
   void RunHelper();
   bool TakeNext(std::vector<Pending>& found, Pending& folder);
   std::size_t Push(std::vector<Pending>& found);  // with the lock held
-  static void Warm(const Pending& pending, std::vector<Pending>& found);
+  void Warm(const Pending& pending, std::vector<Pending>& found);
 
   std::mutex mutex_;
   std::condition_variable wake_;
   std::vector<Pending> pending_;  // a heap: the folder the walk reaches first on top
   std::size_t pending_bytes_ = 0;
   unsigned long long warmed_ = 0;
-  bool stopping_ = false;
+  std::atomic<bool> stopping_{false};  // set under the lock; read without it in a long listing
   std::atomic<unsigned long long> walked_{0};
   std::atomic<int> helpers_waiting_{0};
   std::vector<std::thread> helpers_;
