@@ -10,30 +10,18 @@
 #include <sys/types.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <cstddef>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/posix/folder_ids.h"
+#include "platform/read_ahead_pool.h"
 
 namespace tressik {
 
-enum class ReadAheadPolicy {
-  kWhenSlow,  // once the walk's own listing calls show that it waits on the disk
-  kAlways,    // from the first folder on
-  kNever,
-};
-
-// The policy of the walks that start from now on. kWhenSlow unless changed;
-// the tests set the others to compare walks with and without helpers.
-void SetReadAheadPolicy(ReadAheadPolicy policy);
-ReadAheadPolicy CurrentReadAheadPolicy();
-
 // A folder for the helpers to warm: its path, and where in its listing to
-// begin (0, or a position the listing itself gave).
+// begin: 0, or, for the rest of a folder begun already, a position the
+// listing itself gave.
 struct FolderToWarm {
   std::string path;
   off_t offset = 0;
@@ -55,8 +43,7 @@ DiskWaitSigns StartWatchingForDiskWaits();
 // busy machine, is not a wait on the disk.
 bool ListingShowsDiskWait(long long nanoseconds, DiskWaitSigns& signs);
 
-// The weighing itself: true once enough of the recent calls waited.
-bool WeighListing(bool waited, int& weight);
+std::size_t BytesOf(const FolderToWarm& folder);
 
 // The helper threads of one walk. The walk's thread is the only one that
 // calls its members; the destructor stops the helpers and waits for them.
@@ -66,39 +53,19 @@ class ReadAhead {
   // outermost to the innermost, each from where the walk goes on in it.
   // Starts none when the process has too few descriptors to spare.
   explicit ReadAhead(std::vector<FolderToWarm> seeds);
-  ~ReadAhead();
-  ReadAhead(const ReadAhead&) = delete;
-  ReadAhead& operator=(const ReadAhead&) = delete;
 
-  // The walk has started listing another folder.
-  void FolderListed();
+  // The walk has begun listing another folder.
+  void FolderListed() { pool_.FolderListed(); }
 
  private:
-  struct Pending {
-    FolderToWarm folder;
-    std::string order;  // its place in the walk's order; see AppendIndex
-    bool rest = false;  // the rest of a folder begun already
-  };
-  static std::size_t BytesOf(const Pending& pending);
-  static bool LaterInWalk(const Pending& a, const Pending& b);
-
-  void RunHelper();
-  bool TakeNext(std::vector<Pending>& found, Pending& folder);
-  std::size_t Push(std::vector<Pending>& found);  // with the lock held
+  using Pool = ReadAheadPool<FolderToWarm>;
   bool FirstVisit(dev_t device, ino_t inode);
-  void Warm(const Pending& pending, std::vector<char>& buffer, std::vector<Pending>& found);
+  void Warm(const Pool::Entry& entry, std::vector<Pool::Entry>& found,
+            const std::atomic<bool>& stopping);
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::vector<Pending> pending_;  // a heap: the folder the walk reaches first on top
-  std::size_t pending_bytes_ = 0;
-  unsigned long long warmed_ = 0;      // folders the helpers have taken
-  std::atomic<bool> stopping_{false};  // set under the lock; read without it in a long listing
   std::mutex seen_mutex_;
   FolderIds seen_;  // the helpers' own; never the walk's
-  std::atomic<unsigned long long> walked_{0};
-  std::atomic<int> helpers_waiting_{0};  // changed under the lock, read without it
-  std::vector<std::thread> helpers_;
+  Pool pool_;       // last: its helpers end before what they use
 };
 
 }  // namespace tressik

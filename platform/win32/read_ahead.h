@@ -7,25 +7,14 @@
 // enter reparse points, which the walk checks before it follows them.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/read_ahead_pool.h"
+
 namespace tressik {
-
-enum class ReadAheadPolicy {
-  kWhenSlow,  // once the walk's own listing calls show that it waits on the disk
-  kAlways,    // from the first folder on
-  kNever,
-};
-
-// The policy of the walks that start from now on; kWhenSlow unless changed.
-void SetReadAheadPolicy(ReadAheadPolicy policy);
 
 // A folder for the helpers to warm, by its path as the walker spells it:
 // all its subfolders, or only those it lists after the entry `after`.
@@ -54,38 +43,23 @@ bool NoteListing(WalkWarming& warming, long long nanoseconds);
 // after the entry the walk is in, and the folder it has just begun.
 void StartReadAhead(WalkWarming& warming, std::vector<FolderToWarm> folders);
 
+// A folder as the helpers warm it: by its wide path, and, for the rest of
+// a folder the walk is in, the entry after which its rest begins.
+struct WideFolderToWarm {
+  std::wstring path;
+  std::wstring after;
+};
+
+std::size_t BytesOf(const WideFolderToWarm& folder);
+
 class ReadAhead {
  public:
   explicit ReadAhead(const std::vector<FolderToWarm>& seeds);
-  ~ReadAhead();  // stops the helpers and waits for them
-  ReadAhead(const ReadAhead&) = delete;
-  ReadAhead& operator=(const ReadAhead&) = delete;
 
-  void FolderListed();
+  void FolderListed() { pool_.FolderListed(); }
 
  private:
-  struct Pending {
-    std::wstring path;
-    std::wstring after;
-    std::string order;  // its place in the walk's order, as on Linux
-  };
-  static std::size_t BytesOf(const Pending& pending);
-  static bool LaterInWalk(const Pending& a, const Pending& b);
-
-  void RunHelper();
-  bool TakeNext(std::vector<Pending>& found, Pending& folder);
-  std::size_t Push(std::vector<Pending>& found);  // with the lock held
-  void Warm(const Pending& pending, std::vector<Pending>& found);
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::vector<Pending> pending_;  // a heap: the folder the walk reaches first on top
-  std::size_t pending_bytes_ = 0;
-  unsigned long long warmed_ = 0;
-  std::atomic<bool> stopping_{false};  // set under the lock; read without it in a long listing
-  std::atomic<unsigned long long> walked_{0};
-  std::atomic<int> helpers_waiting_{0};
-  std::vector<std::thread> helpers_;
+  ReadAheadPool<WideFolderToWarm> pool_;
 };
 
 }  // namespace tressik
