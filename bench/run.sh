@@ -178,6 +178,9 @@ if [ -n "$usr" ] && [ -d "$usr" ]; then
   table_for "$usr"
 fi
 
+# Both on a warm cache: a cold one, after the cold rows of an earlier run,
+# would start the helpers that read ahead.
+"$tressik" "$small" >/dev/null
 big_peak=$(peak_kib "$tree")
 small_peak=$(peak_kib "$small")
 echo "| peak memory of tressik | KiB |"
