@@ -13,6 +13,9 @@ constexpr std::size_t kHelpers = 16;
 // A cold search waits for the disk; a warm one on Windows takes tens of
 // microseconds.
 constexpr long long kSlowListingNanoseconds = 200'000;
+// How many folders the helpers have to show that the walk's searches got
+// faster.
+constexpr int kFoldersOnProbation = 64;
 
 std::wstring Wide(const std::string& text) {
   if (text.empty()) return {};
@@ -78,25 +81,56 @@ void Warm(const Entry& entry, std::vector<Entry>& found, const std::atomic<bool>
   ::FindClose(search);
 }
 
+// Wine reads every folder of a process under one lock, so that helpers only
+// make the walk's own searches, and its status queries, wait their turn.
+bool ListsOneFolderAtATime() {
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Whether the helpers have made the walk's searches faster, once they have
+// had a few dozen folders to show it. They may not: where the system serves
+// one listing at a time, they only make the walk wait for them. Then they
+// stop, and do not start again in this walk.
+void JudgeHelpers(WalkWarming& warming) {
+  if (++warming.listed_with_helpers != kFoldersOnProbation) return;
+  if (warming.average_nanoseconds >= warming.average_before_helpers) {
+    warming.helpers.reset();
+    warming.policy = ReadAheadPolicy::kNever;
+  }
+}
+
 }  // namespace
 
-WalkWarming::WalkWarming() : policy(CurrentReadAheadPolicy()) {}
+WalkWarming::WalkWarming() : policy(CurrentReadAheadPolicy()) {
+  if (policy == ReadAheadPolicy::kWhenSlow && ListsOneFolderAtATime())
+    policy = ReadAheadPolicy::kNever;
+}
 WalkWarming::~WalkWarming() = default;
 
 bool NoteListing(WalkWarming& warming, long long nanoseconds) {
+  // An average over the last few dozen searches, from the first on.
+  const double weight = warming.average_nanoseconds == 0 ? 1 : 1.0 / 32;
+  warming.average_nanoseconds +=
+      (static_cast<double>(nanoseconds) - warming.average_nanoseconds) * weight;
   if (warming.helpers != nullptr) {
     warming.helpers->FolderListed();
+    if (warming.policy == ReadAheadPolicy::kWhenSlow) JudgeHelpers(warming);
     return false;
   }
+  bool start = false;
   switch (warming.policy) {
     case ReadAheadPolicy::kNever:
       return false;
     case ReadAheadPolicy::kAlways:
-      return true;
+      start = true;
+      break;
     case ReadAheadPolicy::kWhenSlow:
+      start = WeighListing(nanoseconds >= kSlowListingNanoseconds, warming.weight);
       break;
   }
-  return WeighListing(nanoseconds >= kSlowListingNanoseconds, warming.weight);
+  if (start) warming.average_before_helpers = warming.average_nanoseconds;
+  return start;
 }
 
 void StartReadAhead(WalkWarming& warming, std::vector<FolderToWarm> folders) {

@@ -4,7 +4,9 @@
 // they read away; the walk's own searches then find the folders in the
 // system's caches. The helpers share with the walk only the queue of folders
 // still to warm and a count of the folders the walk has listed. They do not
-// enter reparse points, which the walk checks before it follows them.
+// enter reparse points, which the walk checks before it follows them. They
+// stop when the walk's searches do not get faster, and do not start under
+// Wine, which lists one folder of a process at a time.
 #pragma once
 
 #include <cstddef>
@@ -31,12 +33,16 @@ struct WalkWarming {
   WalkWarming();
   ~WalkWarming();
   ReadAheadPolicy policy;
-  int weight = 0;  // of the recent listing calls that waited
+  int weight = 0;                     // of the recent listing calls that waited
+  double average_nanoseconds = 0;     // of the recent listing calls
+  double average_before_helpers = 0;  // when the helpers started
+  int listed_with_helpers = 0;
   std::unique_ptr<ReadAhead> helpers;
 };
 
 // After a listing call of the walk that took `nanoseconds`: true when the
-// helpers are to start now; running helpers learn that the walk went on.
+// helpers are to start now; running helpers learn that the walk went on,
+// and stop for good when they have not made its calls faster.
 bool NoteListing(WalkWarming& warming, long long nanoseconds);
 
 // Starts the helpers with the walk's open folders, outermost first, each
