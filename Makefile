@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_BUILD = cmake --build $(1) -j $(JOBS)
 
-.PHONY: all build test unit-test sanitize-test run clean bench fuzz fuzz-build fuzz-test desktop-test install windows windows-test
+.PHONY: all build test unit-test sanitize-test thread-sanitize-test run clean bench fuzz fuzz-build fuzz-test desktop-test install windows windows-test
 
 all: build
 
@@ -12,7 +12,7 @@ build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	$(call CMAKE_BUILD,build)
 
-test: unit-test sanitize-test desktop-test windows-test fuzz-test
+test: unit-test sanitize-test thread-sanitize-test desktop-test windows-test fuzz-test
 
 unit-test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS) --label-exclude desktop
@@ -23,6 +23,14 @@ sanitize-test:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTRESSIK_SANITIZE=ON
 	$(call CMAKE_BUILD,build-sanitize)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+# The POSIX layer's tests again under ThreadSanitizer, for the helper threads
+# that read ahead of a walk.
+thread-sanitize-test:
+	scripts/install-deps.sh build test
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTRESSIK_THREAD_SANITIZE=ON
+	$(call CMAKE_BUILD,build-tsan) --target posix_tests
+	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -R '^(PosixFileSystem|EndToEnd|ReadAhead)'
 
 # The program on display servers of its own: a virtual X server, sway and
 # weston on their headless backends. The window, the clipboard, the keys and
@@ -53,7 +61,7 @@ run: build
 	./build/tressik $(ARGS)
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-windows
+	rm -rf build build-sanitize build-tsan build-fuzz build-windows
 
 # Times the release build against find, bfs and fd on a synthetic tree built
 # once outside the repository, and on /usr. BENCH_FILES=20000 for a quick run.

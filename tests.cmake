@@ -20,6 +20,7 @@ gtest_discover_tests(unit_tests)
 add_executable(posix_tests
   platform/posix/file_system_test.cc
   platform/posix/end_to_end_test.cc
+  platform/posix/read_ahead_test.cc
   platform/posix/test_tree.cc
 )
 target_link_libraries(posix_tests PRIVATE tressik_logic tressik_posix GTest::gtest_main)

@@ -6,11 +6,13 @@
 #   BENCH_RUNS   timed runs of each command (default 5)
 #   BENCH_CACHE  where trees are kept (default ${XDG_CACHE_HOME:-$HOME/.cache}/tressik-bench)
 #   BENCH_USR    the real tree to time as well (default /usr; empty to skip)
+#   BENCH_COLD_RUNS  timed runs of each command on a cold cache (default 3)
 set -euo pipefail
 
 build=$(realpath "$1")
 files=${BENCH_FILES:-1000000}
 runs=${BENCH_RUNS:-5}
+cold_runs=${BENCH_COLD_RUNS:-3}
 cache=${BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tressik-bench}
 mkdir -p "$cache"
 cache=$(realpath "$cache")
@@ -40,14 +42,31 @@ make_tree() {
   mv "$tree.partial" "$tree"
 }
 
-# Median seconds of each command, one a line, in the order given.
+# Median seconds of each command and the mean of its user plus system time,
+# one command a line, in the order given. Options for hyperfine come first,
+# up to "--".
 time_commands() {
-  local json
+  local json options=()
+  while [ "$1" != -- ]; do options+=("$1"); shift; done
+  shift
   json=$(mktemp)
   # -i: find -L reports loops and dangling links on real trees, and exits 1.
-  hyperfine -i --style basic --warmup 2 --runs "$runs" --export-json "$json" "$@" >&2
-  python3 -c 'import json,sys; [print(r["median"]) for r in json.load(open(sys.argv[1]))["results"]]' "$json"
+  hyperfine -i --style basic "${options[@]}" --export-json "$json" "$@" >&2
+  python3 -c 'import json,sys
+for r in json.load(open(sys.argv[1]))["results"]: print(r["median"], r["user"] + r["system"])' "$json"
   rm -f "$json"
+}
+
+# Prints the rows of a Markdown table, one per command, from the lines of
+# time_commands: median, ratio of the median to the first command's, CPU time.
+print_rows() {
+  local -n row_names=$1 row_times=$2
+  local first=${row_times[0]%% *}
+  for i in "${!row_names[@]}"; do
+    printf '| %s | %s |\n' "${row_names[$i]}" \
+      "$(awk -v m="${row_times[$i]%% *}" -v c="${row_times[$i]##* }" -v o="$first" \
+        'BEGIN { printf "%.3f | %.2f | %.3f", m, m / o, c }')"
+  done
 }
 
 # A Markdown table of the commands on one tree, each with its ratio to ours.
@@ -64,15 +83,50 @@ table_for() {
     names+=("fdfind -uu \\| awk \\| sort -u")
     commands+=("fdfind -uu --type f . '$tree' | awk '$extension_awk' | sort -u")
   fi
-  mapfile -t medians < <(time_commands "${commands[@]}")
-  echo "| command on $tree | median (s) | ratio to tressik |"
-  echo "| --- | ---: | ---: |"
-  for i in "${!names[@]}"; do
-    printf '| %s | %s |\n' "${names[$i]}" \
-      "$(awk -v m="${medians[$i]}" -v o="${medians[0]}" 'BEGIN { printf "%.3f | %.2f", m, m / o }')"
-  done
+  local times medians=()
+  mapfile -t times < <(time_commands --warmup 2 --runs "$runs" -- "${commands[@]}")
+  for line in "${times[@]}"; do medians+=("${line%% *}"); done
+  echo "| command on $tree | median (s) | ratio to tressik | user + sys (s) |"
+  echo "| --- | ---: | ---: | ---: |"
+  print_rows names times
   echo
   check_targets "${names[@]}" -- "${medians[@]}"
+  echo
+}
+
+# Each command right after the page cache, the dentries and the inodes are
+# dropped, which only root may do.
+drop_caches='sync; echo 3 > /proc/sys/vm/drop_caches'
+
+# tressik against the parallel finders on a cold cache: the first drop of a
+# folder that nothing has read yet. fdfind -L, like tressik and find -L,
+# follows links.
+cold_table_for() {
+  local tree=$1 names=() commands=()
+  names+=("tressik"); commands+=("'$tressik' '$tree'")
+  names+=("find -L"); commands+=("find -L '$tree' -type f -false")
+  if command -v fdfind >/dev/null; then
+    names+=("fdfind -uu -L -j4"); commands+=("fdfind -uu -L -j4 -tf nomatch '$tree'")
+    names+=("fdfind -uu -L -j16"); commands+=("fdfind -uu -L -j16 -tf nomatch '$tree'")
+  fi
+  local times
+  mapfile -t times < <(time_commands --runs "$cold_runs" --prepare "$drop_caches" -- "${commands[@]}")
+  echo "| cold cache, command on $tree | median (s) | ratio to tressik | user + sys (s) |"
+  echo "| --- | ---: | ---: | ---: |"
+  print_rows names times
+  echo
+  if [ "${#times[@]}" -eq 4 ]; then
+    awk -v o="${times[0]%% *}" -v f="${times[3]%% *}" 'BEGIN {
+      printf "- cold: tressik / fdfind -uu -L -j16: %.2f (target at most 1.00): %s\n", o / f,
+        o <= f ? "met" : "MISSED" }'
+  fi
+  sh -c "$drop_caches"
+  if cmp -s <("$tressik" "$tree") <(find "$tree" -type f | awk "$extension_awk" | sort -u); then
+    echo "- report on a cold cache equals find | awk | sort -u: yes"
+  else
+    echo "- report on a cold cache equals find | awk | sort -u: NO"
+    cold_report_differs=1
+  fi
   echo
 }
 
@@ -124,6 +178,9 @@ if [ -n "$usr" ] && [ -d "$usr" ]; then
   table_for "$usr"
 fi
 
+# Both on a warm cache: a cold one, after the cold rows of an earlier run,
+# would start the helpers that read ahead.
+"$tressik" "$small" >/dev/null
 big_peak=$(peak_kib "$tree")
 small_peak=$(peak_kib "$small")
 echo "| peak memory of tressik | KiB |"
@@ -140,3 +197,17 @@ else
   echo "- report equals find | awk | sort -u on the synthetic tree: NO"
   exit 1
 fi
+echo
+cold_report_differs=0
+if [ -w /proc/sys/vm/drop_caches ]; then
+  echo "- cold cache: $cold_runs runs each, every one after dropping the page cache"
+  echo
+  cold_table_for "$tree"
+  sh -c "$drop_caches"
+  echo "- peak memory of tressik on a cold cache, $files files: $(peak_kib "$tree") KiB"
+else
+  echo "- cold rows skipped: /proc/sys/vm/drop_caches is not writable (run as root to have them)"
+  echo
+fi
+
+[ "$cold_report_differs" -eq 0 ] || exit 1

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -34,6 +35,7 @@
 
 #include "platform/posix/folder_ids.h"
 #include "platform/posix/kernel_file_system.h"
+#include "platform/posix/read_ahead.h"
 
 namespace tressik {
 
@@ -44,6 +46,9 @@ struct Walk {
   bool on_kernel_file_system = false;  // links are then entries, not followed
   std::deque<FolderSearch*> holding;   // searches with a descriptor, outermost first
   std::size_t most_held = 0;
+  ReadAheadPolicy read_ahead_policy = ReadAheadPolicy::kNever;
+  DiskWaitSigns disk_wait_signs;
+  std::unique_ptr<ReadAhead> read_ahead;  // its helpers end with the walk
 };
 
 struct FolderSearch {
@@ -263,8 +268,40 @@ std::unique_ptr<FolderSearch> NewSearch(FolderSearch* parent, int fd) {
     search->walk = search->own_walk.get();
     search->walk->on_kernel_file_system = IsOnKernelFileSystem(fd);
     search->walk->most_held = MostFoldersHeld();
+    search->walk->read_ahead_policy = CurrentReadAheadPolicy();
+    if (search->walk->read_ahead_policy == ReadAheadPolicy::kWhenSlow)
+      search->walk->disk_wait_signs = StartWatchingForDiskWaits();
   }
   return search;
+}
+
+// The folders of the walk that `innermost` is part of, outermost first, each
+// from where the walk goes on in it: the innermost from its start, since the
+// walk has just begun it.
+std::vector<FolderToWarm> FoldersAheadOf(const FolderSearch& innermost) {
+  std::vector<const FolderSearch*> chain;  // innermost first
+  for (const FolderSearch* at = &innermost; at != nullptr; at = at->parent) chain.push_back(at);
+  std::vector<FolderToWarm> folders;
+  std::string path;
+  for (auto level = chain.rbegin(); level != chain.rend(); ++level) {
+    const FolderSearch& search = **level;
+    path = search.parent == nullptr ? search.name : path + "/" + search.name;
+    folders.push_back({path, &search == &innermost ? 0 : search.resume, search.device});
+  }
+  return folders;
+}
+
+// Starts the walk's read-ahead once its listing calls show it waits on the
+// disk, and keeps a running one in step with the walk.
+void NoteListing(FolderSearch& search, std::chrono::steady_clock::duration took) {
+  Walk& walk = *search.walk;
+  if (walk.read_ahead != nullptr) return walk.read_ahead->FolderListed();
+  if (walk.on_kernel_file_system || walk.read_ahead_policy == ReadAheadPolicy::kNever) return;
+  const long long nanoseconds = std::chrono::nanoseconds(took).count();
+  if (walk.read_ahead_policy == ReadAheadPolicy::kWhenSlow &&
+      !ListingShowsDiskWait(nanoseconds, walk.disk_wait_signs))
+    return;
+  walk.read_ahead = std::make_unique<ReadAhead>(FoldersAheadOf(search));
 }
 
 void EndSearch(FolderSearch* search) {
@@ -298,6 +335,7 @@ FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first,
   if (name.empty()) parent = nullptr;  // a folder named on its own
   std::string own_name =
       parent != nullptr ? std::string(name) : WithSlashes(pattern.substr(0, folder_size));
+  const auto started = std::chrono::steady_clock::now();
   int fd = -1;
   if (parent != nullptr) {
     const int base = DescriptorOf(*parent);
@@ -321,6 +359,7 @@ FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first,
     EndSearch(search.release());
     return nullptr;
   }
+  NoteListing(*search, std::chrono::steady_clock::now() - started);
   return search.release();
 }
 

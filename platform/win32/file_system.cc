@@ -21,9 +21,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
+
+#include "platform/win32/read_ahead.h"
 
 #include "platform/win32/ansi_names.h"
 
@@ -43,6 +48,8 @@ struct FolderSearch {
   bool id_known = false;    // `id` asked for already
   bool has_id = false;      // and the system gave it
   FolderId id;
+  WalkWarming* warming = nullptr;            // the read-ahead of the walk
+  std::unique_ptr<WalkWarming> own_warming;  // only the search of the named folder has it
 };
 
 namespace {
@@ -189,6 +196,31 @@ bool EndsWithPatternSuffix(const std::string& pattern) {
              0;
 }
 
+// The walk's open folders, outermost first, each after the entry the walk is
+// in, and then `innermost`, which it has just begun.
+std::vector<FolderToWarm> FoldersAheadOf(const FolderSearch& innermost) {
+  std::vector<FolderToWarm> folders;
+  for (const FolderSearch* at = innermost.parent; at != nullptr; at = at->parent)
+    folders.push_back({at->folder, at->last.cFileName});
+  std::reverse(folders.begin(), folders.end());
+  folders.push_back({innermost.folder, std::string()});
+  return folders;
+}
+
+// Starts the walk's read-ahead once its searches show that it waits on the
+// disk, and keeps running helpers in step with the walk.
+void NoteSearchStarted(FolderSearch& search, std::chrono::steady_clock::time_point started) {
+  if (search.parent != nullptr) {
+    search.warming = search.parent->warming;
+  } else {
+    search.own_warming = std::make_unique<WalkWarming>();
+    search.warming = search.own_warming.get();
+  }
+  const auto took = std::chrono::steady_clock::now() - started;
+  if (NoteListing(*search.warming, std::chrono::nanoseconds(took).count()))
+    StartReadAhead(*search.warming, FoldersAheadOf(search));
+}
+
 void CopyName(const WIN32_FIND_DATAA& found, FolderEntry& entry) {
   static_assert(sizeof entry.name == sizeof found.cFileName, "a name field of the same size");
   std::memcpy(entry.name, found.cFileName, sizeof entry.name);
@@ -220,6 +252,7 @@ FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first,
     return nullptr;
   auto search = std::make_unique<FolderSearch>();
   search->parent = parent;
+  const auto started = std::chrono::steady_clock::now();
   search->handle = ::FindFirstFileA(pattern.c_str(), &search->last);
   if (search->handle == INVALID_HANDLE_VALUE) return nullptr;
   if (!NamesAnEntryAsItIs(search->last) && !FindNextEntry(search->handle, search->last)) {
@@ -227,6 +260,7 @@ FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first,
     return nullptr;  // nothing to list but names that lead elsewhere
   }
   search->folder.assign(pattern, 0, pattern.size() - kPatternSuffixSize);
+  NoteSearchStarted(*search, started);
   CopyName(search->last, first);
   return search.release();
 }

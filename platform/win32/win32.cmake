@@ -8,6 +8,7 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 add_library(tressik_win32 STATIC
   platform/win32/ansi_names.cc
   platform/win32/file_system.cc
+  platform/win32/read_ahead.cc
   platform/win32/clipboard.cc
   platform/win32/message_box.cc
 )
@@ -50,6 +51,7 @@ if(TRESSIK_TESTS)
     platform/win32/ansi_names_test.cc
     platform/win32/file_system_test.cc
     platform/win32/clipboard_test.cc
+    platform/win32/read_ahead_test.cc
   )
   target_link_libraries(win32_tests PRIVATE tressik_logic tressik_win32 gtest_main)
   add_test(NAME win32_tests COMMAND win32_tests)

@@ -1,0 +1,184 @@
+#include "platform/posix/read_ahead.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "collect/walk_path.h"
+#include "platform/posix/test_tree.h"
+
+namespace tressik {
+namespace {
+
+int RunningThreads() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  int count = 0;
+  while (const dirent* entry = readdir(tasks))
+    if (entry->d_name[0] != '.') ++count;
+  closedir(tasks);
+  return count;
+}
+
+// A tree with many folders, links across it and up it, so that the helpers
+// run well ahead of the walk and meet everything the walk passes over.
+void MakeBusyTree(const std::string& root) {
+  test_tree::MakeMixedTree(root);
+  for (int a = 0; a < 12; ++a) {
+    const std::string top = root + "/wide" + std::to_string(a);
+    test_tree::MakeFolder(top);
+    for (int b = 0; b < 12; ++b) {
+      const std::string folder = top + "/sub" + std::to_string(b);
+      test_tree::MakeFolder(folder);
+      test_tree::MakeFile(folder + "/f.e" + std::to_string(a) + "_" + std::to_string(b));
+      if (b % 5 == 0)
+        test_tree::MakeLink("../../wide" + std::to_string((a + 1) % 12), folder + "/next");
+    }
+  }
+}
+
+std::string Report(const std::string& root) {
+  ExtensionSet set;
+  WalkPath(set, root);
+  std::string report;
+  for (const std::string& extension : set) report += extension + "\n";
+  return report;
+}
+
+class ReadAheadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = test_tree::MakeTempFolder();
+    // A sanitizer starts a thread of its own with the first one the program
+    // starts; let that happen before threads are counted.
+    std::thread([] {}).join();
+  }
+  void TearDown() override {
+    SetReadAheadPolicy(ReadAheadPolicy::kWhenSlow);
+    test_tree::RemoveTree(root_);
+  }
+  std::string root_;
+};
+
+TEST_F(ReadAheadTest, WalksGiveTheSameReportWithAndWithoutHelpers) {
+  MakeBusyTree(root_);
+  SetReadAheadPolicy(ReadAheadPolicy::kNever);
+  const std::string without = Report(root_);
+  const int threads = RunningThreads();
+  const int descriptors = test_tree::OpenDescriptors();
+  SetReadAheadPolicy(ReadAheadPolicy::kAlways);
+  for (int run = 0; run < 5; ++run) {
+    EXPECT_EQ(Report(root_), without);
+    // The walk has ended, and its helpers with it, before any report is made.
+    EXPECT_EQ(RunningThreads(), threads);
+    EXPECT_EQ(test_tree::OpenDescriptors(), descriptors);
+  }
+  EXPECT_EQ(Report(root_ + "/linked.dir"), "dir\\README\n");
+}
+
+TEST_F(ReadAheadTest, WalksWithFewDescriptorsToSpare) {
+  MakeBusyTree(root_);
+  SetReadAheadPolicy(ReadAheadPolicy::kNever);
+  const std::string without = Report(root_);
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  // The test's own descriptors, the walk's four and the helpers' four.
+  struct rlimit tight = saved;
+  tight.rlim_cur = test_tree::OpenDescriptors() + 16;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  SetReadAheadPolicy(ReadAheadPolicy::kAlways);
+  const std::string with = Report(root_);
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(with, without);
+}
+
+// Folders made and removed all the while: the helpers meet folders that are
+// gone by the time they open them, and the walk, whatever it meets of them,
+// finds everything that stays.
+TEST_F(ReadAheadTest, FoldersChangingUnderTheHelpersChangeNothingElse) {
+  MakeBusyTree(root_);
+  const std::string churn = root_ + "/churn";
+  test_tree::MakeFolder(churn);
+  SetReadAheadPolicy(ReadAheadPolicy::kNever);
+  const std::string steady = Report(root_);
+  std::atomic<bool> done{false};
+  std::thread changer([&] {
+    for (int round = 0; !done.load(); ++round) {
+      const std::string folder = churn + "/c" + std::to_string(round % 8);
+      test_tree::RemoveTree(folder);
+      mkdir(folder.c_str(), 0755);
+      mkdir((folder + "/inner").c_str(), 0755);
+      test_tree::MakeFile(folder + "/inner/x.churn");
+    }
+  });
+  SetReadAheadPolicy(ReadAheadPolicy::kAlways);
+  for (int run = 0; run < 20; ++run) {
+    std::string report = Report(root_);
+    const std::size_t at = report.find("churn\n");
+    if (at != std::string::npos) report.erase(at, 6);
+    EXPECT_EQ(report, steady);
+  }
+  done = true;
+  changer.join();
+}
+
+TEST_F(ReadAheadTest, HelpersEndAtOnceWhateverTheyAreGiven) {
+  MakeBusyTree(root_);
+  const int descriptors = test_tree::OpenDescriptors();
+  const int threads = RunningThreads();
+  const std::string r = root_ + "/";
+  {
+    // What is not a folder is never opened: a fifo would block a plain open.
+    ReadAhead read_ahead({{r + "missing", 0, 0},
+                          {r + "fifo.pipe", 0, 0},
+                          {r + "lower.txt", 0, 0},
+                          {r + "dangling.dang", 0, 0},
+                          {root_, 1234567, 0},  // a position no listing gave
+                          {root_, 0, 0}});
+    for (int i = 0; i < 100; ++i) read_ahead.FolderListed();
+  }
+  EXPECT_EQ(RunningThreads(), threads);
+  EXPECT_EQ(test_tree::OpenDescriptors(), descriptors);
+  {
+    // The tree goes away while the helpers are in it.
+    ReadAhead read_ahead({{root_, 0, 0}});
+    test_tree::RemoveTree(root_);
+    test_tree::MakeFolder(root_);
+  }
+  EXPECT_EQ(RunningThreads(), threads);
+  EXPECT_EQ(test_tree::OpenDescriptors(), descriptors);
+}
+
+TEST(ReadAheadPolicyTest, StartsOnlyWhenListingWaitsOnTheDisk) {
+  // Calls that waited (true) or did not, repeated: after how many calls the
+  // helpers start, 0 for never.
+  const auto calls_to_start = [](const std::vector<bool>& pattern) {
+    int weight = 0;
+    for (int call = 0; call < 100000; ++call)
+      if (WeighListing(pattern[call % pattern.size()], weight)) return call + 1;
+    return 0;
+  };
+  EXPECT_EQ(calls_to_start({false}), 0);
+  EXPECT_EQ(calls_to_start({true, false, false}), 0);
+  EXPECT_EQ(calls_to_start({true, false, false, false, false}), 0);
+  const int cold = calls_to_start({true});
+  EXPECT_GT(cold, 1);
+  EXPECT_LE(cold, 20);
+  const int mostly_cold = calls_to_start({true, true, false});
+  EXPECT_GT(mostly_cold, 0);
+  EXPECT_LE(mostly_cold, 100);
+
+  // A fast call, or a slow one in which the thread never slept, is no wait.
+  DiskWaitSigns signs = StartWatchingForDiskWaits();
+  for (int call = 0; call < 1000; ++call) {
+    EXPECT_FALSE(ListingShowsDiskWait(1'000, signs));
+    EXPECT_FALSE(ListingShowsDiskWait(10'000'000, signs));
+  }
+}
+
+}  // namespace
+}  // namespace tressik

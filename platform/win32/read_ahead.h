@@ -1,0 +1,71 @@
+// Read-ahead for a walk that waits on the disk: helper threads list the
+// folders the walk will list next, a bounded number ahead of it and in its own
+// depth-first order, with FindFirstFileExW and a large fetch, and throw what
+// they read away; the walk's own searches then find the folders in the
+// system's caches. The helpers share with the walk only the queue of folders
+// still to warm and a count of the folders the walk has listed. They do not
+// enter reparse points, which the walk checks before it follows them. They
+// stop when the walk's searches do not get faster, and do not start under
+// Wine, which lists one folder of a process at a time.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/read_ahead_pool.h"
+
+namespace tressik {
+
+// A folder for the helpers to warm, by its path as the walker spells it:
+// all its subfolders, or only those it lists after the entry `after`.
+struct FolderToWarm {
+  std::string path;
+  std::string after;
+};
+
+class ReadAhead;
+
+// What one walk keeps for its read-ahead; the search of the named folder owns
+// it, and its helpers end with it.
+struct WalkWarming {
+  WalkWarming();
+  ~WalkWarming();
+  ReadAheadPolicy policy;
+  int weight = 0;                     // of the recent listing calls that waited
+  double average_nanoseconds = 0;     // of the recent listing calls
+  double average_before_helpers = 0;  // when the helpers started
+  int listed_with_helpers = 0;
+  std::unique_ptr<ReadAhead> helpers;
+};
+
+// After a listing call of the walk that took `nanoseconds`: true when the
+// helpers are to start now; running helpers learn that the walk went on,
+// and stop for good when they have not made its calls faster.
+bool NoteListing(WalkWarming& warming, long long nanoseconds);
+
+// Starts the helpers with the walk's open folders, outermost first, each
+// after the entry the walk is in, and the folder it has just begun.
+void StartReadAhead(WalkWarming& warming, std::vector<FolderToWarm> folders);
+
+// A folder as the helpers warm it: by its wide path, and, for the rest of
+// a folder the walk is in, the entry after which its rest begins.
+struct WideFolderToWarm {
+  std::wstring path;
+  std::wstring after;
+};
+
+std::size_t BytesOf(const WideFolderToWarm& folder);
+
+class ReadAhead {
+ public:
+  explicit ReadAhead(const std::vector<FolderToWarm>& seeds);
+
+  void FolderListed() { pool_.FolderListed(); }
+
+ private:
+  ReadAheadPool<WideFolderToWarm> pool_;
+};
+
+}  // namespace tressik

@@ -1,0 +1,63 @@
+// Walks with and without the helpers that read ahead, on the drive T: that
+// the test run provides (see wine_tests.sh).
+#include "platform/win32/read_ahead.h"
+
+#include <gtest/gtest.h>
+// clang-format off
+#include <windows.h>
+#include <tlhelp32.h>  // after windows.h, which it needs
+// clang-format on
+
+#include "collect/walk_path.h"
+
+namespace tressik {
+namespace {
+
+int RunningThreads() {
+  const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  int count = 0;
+  THREADENTRY32 thread;
+  thread.dwSize = sizeof thread;
+  for (BOOL more = ::Thread32First(snapshot, &thread); more;
+       more = ::Thread32Next(snapshot, &thread))
+    if (thread.th32OwnerProcessID == ::GetCurrentProcessId()) ++count;
+  ::CloseHandle(snapshot);
+  return count;
+}
+
+TEST(Win32ReadAhead, WalksGiveTheSameReportWithAndWithoutHelpers) {
+  SetReadAheadPolicy(ReadAheadPolicy::kNever);
+  ExtensionSet without;
+  WalkPath(without, "T:\\");
+  ASSERT_FALSE(without.empty());
+  const int threads = RunningThreads();
+  SetReadAheadPolicy(ReadAheadPolicy::kAlways);
+  for (const char* path : {"T:\\", "T:\\\\", "T:/"}) {
+    ExtensionSet with;
+    WalkPath(with, path);
+    EXPECT_EQ(with, without) << path;
+    // The walk has ended, and its helpers with it, before any report is made.
+    EXPECT_EQ(RunningThreads(), threads) << path;
+  }
+  ExtensionSet linked;
+  WalkPath(linked, "T:\\linked.dir");
+  EXPECT_EQ(linked, (ExtensionSet{"dir\\README", "md"}));
+  SetReadAheadPolicy(ReadAheadPolicy::kWhenSlow);
+}
+
+TEST(Win32ReadAhead, HelpersEndAtOnceWhateverTheyAreGiven) {
+  const int threads = RunningThreads();
+  {
+    ReadAhead read_ahead({{"T:\\missing", ""},
+                          {"T:\\a.txt", ""},
+                          {"T:\\", "no such entry"},
+                          {std::string(300, 'x'), ""},
+                          {"T:\\", ""}});
+    for (int i = 0; i < 100; ++i) read_ahead.FolderListed();
+  }
+  EXPECT_EQ(RunningThreads(), threads);
+}
+
+}  // namespace
+}  // namespace tressik
