@@ -61,9 +61,14 @@ bench: build
 
 # libFuzzer targets, built with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer. `make fuzz` runs each for FUZZ_SECONDS and keeps
-# what it finds in build-fuzz/corpus; `make fuzz-test` replays the committed
-# seeds, then runs each for 20 seconds.
+# what it finds in build-fuzz/corpus. `make fuzz-test` is the same on every
+# run: each target replays the committed seeds, then tries FUZZ_RUNS inputs
+# from a fixed random seed, building on those seeds alone. Addresses are
+# kept the same too, which needs the same environment and no address
+# randomisation: libFuzzer learns from the values that the code compares,
+# pointers among them.
 FUZZ_SECONDS ?= 300
+FUZZ_RUNS ?= 200000
 FUZZ_TARGETS = command_line_fuzz extension_report_fuzz
 
 fuzz-build:
@@ -81,6 +86,8 @@ fuzz: fuzz-build
 
 fuzz-test: fuzz-build
 	for target in $(FUZZ_TARGETS); do \
-	  build-fuzz/$$target -runs=0 -artifact_prefix=build-fuzz/$$target- fuzz/corpus/$${target%_fuzz} || exit 1; \
+	  rm -rf build-fuzz/test-corpus/$$target && mkdir -p build-fuzz/test-corpus/$$target && \
+	  env -i PATH=/usr/bin:/bin setarch -R build-fuzz/$$target -runs=$(FUZZ_RUNS) -seed=1 -reload=0 -timeout=10 \
+	    -artifact_prefix=build-fuzz/$$target- \
+	    build-fuzz/test-corpus/$$target fuzz/corpus/$${target%_fuzz} || exit 1; \
 	done
-	$(MAKE) fuzz FUZZ_SECONDS=20
