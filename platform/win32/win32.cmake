@@ -20,31 +20,14 @@ set_property(SOURCE platform/win32/tressik.rc APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/tressik.manifest)
 
 if(TRESSIK_TESTS)
-  enable_testing()
-
-  # GoogleTest for Windows, from the sources, with the same toolchain.
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-
-  # The logic's own tests, the same files as on Linux, against the recording fake.
-  file(GLOB tressik_logic_tests CONFIGURE_DEPENDS
-    app/*_test.cc collect/*_test.cc report/*_test.cc)
-  add_library(tressik_fake STATIC platform/fake/fake_platform.cc)
-  target_include_directories(tressik_fake PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  add_executable(unit_tests ${tressik_logic_tests})
-  target_link_libraries(unit_tests PRIVATE tressik_logic tressik_fake gtest_main)
-  add_test(NAME unit_tests COMMAND unit_tests)
-
   # The Win32 layer against the file system and clipboard that Wine provides.
   add_executable(win32_tests
     platform/win32/file_system_test.cc
     platform/win32/clipboard_test.cc
   )
-  target_link_libraries(win32_tests PRIVATE tressik_logic tressik_win32 gtest_main)
+  target_link_libraries(win32_tests PRIVATE tressik_logic tressik_win32 GTest::gtest_main)
   add_test(NAME win32_tests COMMAND win32_tests)
-  set_tests_properties(unit_tests win32_tests PROPERTIES TIMEOUT 120)
+  set_tests_properties(win32_tests PROPERTIES TIMEOUT 120)
 
   # Starts Tressik.exe with an exact command line, for the end-to-end tests.
   add_executable(launcher platform/win32/launcher.cc)
