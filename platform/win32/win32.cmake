@@ -12,12 +12,25 @@ add_library(tressik_win32 STATIC
 )
 target_include_directories(tressik_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
+# The version resource and the manifest carry the project's version, which
+# the resource script takes from a generated header and the manifest from
+# its configured copy; both are found through the folder below.
+set(TRESSIK_RESOURCE_FOLDER ${CMAKE_CURRENT_BINARY_DIR}/resources)
+set(TRESSIK_VERSION_QUAD ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
+file(CONFIGURE OUTPUT ${TRESSIK_RESOURCE_FOLDER}/tressik_version.h CONTENT [[
+#define TRESSIK_VERSION @PROJECT_VERSION_MAJOR@, @PROJECT_VERSION_MINOR@, @PROJECT_VERSION_PATCH@, 0
+#define TRESSIK_VERSION_TEXT "@TRESSIK_VERSION_QUAD@"
+]] @ONLY)
+configure_file(platform/win32/tressik.manifest ${TRESSIK_RESOURCE_FOLDER}/Tressik.exe.manifest @ONLY)
+
 add_executable(Tressik WIN32 platform/win32/main.cc platform/win32/tressik.rc)
+target_include_directories(Tressik PRIVATE ${TRESSIK_RESOURCE_FOLDER})
 target_link_libraries(Tressik PRIVATE tressik_logic tressik_win32)
 target_link_options(Tressik PRIVATE -s)  # no symbols: a smaller program for its users
 set_property(SOURCE platform/win32/tressik.rc APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/tressik.ico
-  ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/tressik.manifest)
+  ${TRESSIK_RESOURCE_FOLDER}/tressik_version.h
+  ${TRESSIK_RESOURCE_FOLDER}/Tressik.exe.manifest)
 
 if(TRESSIK_TESTS)
   # The Win32 layer against the file system and clipboard that Wine provides.
