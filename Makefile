@@ -3,7 +3,8 @@
 JOBS ?= $(shell nproc)
 CMAKE_BUILD = cmake --build $(1) -j $(JOBS)
 
-.PHONY: all build test unit-test sanitize-test run clean bench fuzz fuzz-build fuzz-test desktop-test install windows windows-test
+.PHONY: all build test unit-test sanitize-test run clean bench fuzz fuzz-build fuzz-test desktop-test install windows windows-test \
+  package package-test
 
 all: build
 
@@ -12,7 +13,7 @@ build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	$(call CMAKE_BUILD,build)
 
-test: unit-test sanitize-test desktop-test windows-test fuzz-test
+test: unit-test sanitize-test desktop-test windows-test fuzz-test package-test
 
 unit-test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
@@ -50,7 +51,20 @@ run: build
 	./build/tressik $(ARGS)
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-windows
+	rm -rf build build-sanitize build-fuzz build-windows build-package dist
+
+# What users install, in dist/: the Debian package, the Windows installer,
+# the portable zip and their SHA256SUMS, built the same way every time.
+package:
+	scripts/install-deps.sh build desktop windows package
+	JOBS=$(JOBS) packaging/build.sh build-package dist
+
+# Each package installed and removed as a user would, and everything built a
+# second time in another folder to compare the bytes. Installs the .deb on
+# this machine (and purges it again), so it wants root or sudo.
+package-test: package
+	scripts/install-deps.sh package-test
+	JOBS=$(JOBS) packaging/package_test.sh dist
 
 # Times the release build against find, bfs and fd on a synthetic tree built
 # once outside the repository, and on /usr. BENCH_FILES=20000 for a quick run.
