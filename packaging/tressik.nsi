@@ -9,7 +9,8 @@
 
 Unicode true
 ; A 64-bit installer for a 64-bit program. The default 32-bit one does not
-; even run under a 64-bit Wine prefix: it does nothing and exits with 0.
+; run under a Wine without 32-bit support (Debian's wine64 alone): it does
+; nothing and exits with 0.
 Target amd64-unicode
 SetCompressor /SOLID lzma
 ; File times would make every build's bytes differ; Tressik needs none.
