@@ -20,7 +20,7 @@ apt() {
 # No dot in the work folder's path, so that it adds nothing to the extensions.
 work=$(mktemp -d /tmp/tressikXXXXXX)
 chmod 755 "$work"
-installed() { dpkg-query -W -f='${db:Status-Status}' tressik 2>/dev/null | grep -q installed; }
+installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' tressik 2>/dev/null)" = installed ]; }
 not_installed() { ! installed; }
 cleanup() {
   stop_virtual_display
@@ -37,6 +37,9 @@ check "version $version-1" test "$(dpkg-deb -f "$deb" Version)" = "$version-1"
 check "GTK among the dependencies" grep -q 'libgtk-3-0' <<<"$(dpkg-deb -f "$deb" Depends)"
 # Each line after the summary is indented by exactly one space.
 check "extended description" bash -c '! dpkg-deb -f "$1" Description | tail -n +2 | grep -q "^  "' _ "$deb"
+# CPack adds calls of ldconfig (which lintian rejects) for a library in
+# /usr/lib or a folder right in it; the module lies deeper, in its own folder
+# in the multiarch library folder, so there is nothing to run.
 check "no maintainer scripts" bash -c \
   'dpkg-deb -e "$1" "$2/control" && [ -z "$(ls "$2/control" | grep -v -x -e control -e md5sums)" ]' \
   _ "$deb" "$work"
@@ -47,7 +50,7 @@ fi
 if ! apt install "$deb"; then
   cat "$work/apt.log" >&2
   fail "apt-get install $deb"
-  report_checks "Debian package"
+  report_checks deb-package
   exit 1
 fi
 dpkg-query -L tressik >"$work/files"
@@ -126,4 +129,4 @@ else
   fail "apt-get purge tressik"
 fi
 
-report_checks "Debian package"
+report_checks deb-package

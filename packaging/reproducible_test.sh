@@ -26,4 +26,4 @@ SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct) \
 for file in $(cd "$dist" && ls tressik_*.deb Tressik-*-setup.exe Tressik-*-win64.zip SHA256SUMS); do
   check "$file is the same in both builds" cmp "$dist/$file" "$work/dist/$file"
 done
-report_checks "Reproducible builds"
+report_checks reproducible-build

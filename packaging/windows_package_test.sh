@@ -117,4 +117,4 @@ timeout 60 wineserver -w
 snapshot >"$work/after"
 check "uninstalled: nothing left" diff "$work/before" "$work/after"
 
-report_checks "Windows packages"
+report_checks windows-packages
