@@ -3,7 +3,8 @@
 JOBS ?= $(shell nproc)
 CMAKE_BUILD = cmake --build $(1) -j $(JOBS)
 
-.PHONY: all build test unit-test sanitize-test thread-sanitize-test run clean bench fuzz fuzz-build fuzz-test desktop-test install windows windows-test
+.PHONY: all build test unit-test sanitize-test thread-sanitize-test run clean bench fuzz fuzz-build \
+  fuzz-test desktop-test install windows windows-test package package-test
 
 all: build
 
@@ -12,7 +13,8 @@ build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	$(call CMAKE_BUILD,build)
 
-test: unit-test sanitize-test thread-sanitize-test desktop-test windows-test fuzz-test
+test: unit-test sanitize-test thread-sanitize-test desktop-test windows-test fuzz-test \
+  package-test
 
 unit-test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS) --label-exclude desktop
@@ -61,7 +63,20 @@ run: build
 	./build/tressik $(ARGS)
 
 clean:
-	rm -rf build build-sanitize build-tsan build-fuzz build-windows
+	rm -rf build build-sanitize build-tsan build-fuzz build-windows build-package dist
+
+# What users install, in dist/: the Debian package, the Windows installer,
+# the portable zip and their SHA256SUMS, built the same way every time.
+package:
+	scripts/install-deps.sh build desktop windows package
+	JOBS=$(JOBS) packaging/build.sh build-package dist
+
+# Each package installed and removed as a user would, and everything built a
+# second time in another folder to compare the bytes. Installs the .deb on
+# this machine (and purges it again), so it wants root or sudo.
+package-test: package
+	scripts/install-deps.sh package-test
+	JOBS=$(JOBS) packaging/package_test.sh dist
 
 # Times the release build against find, bfs and fd on a synthetic tree built
 # once outside the repository, and on /usr. BENCH_FILES=20000 for a quick run.
@@ -76,9 +91,14 @@ bench: build windows
 
 # libFuzzer targets, built with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer. `make fuzz` runs each for FUZZ_SECONDS and keeps
-# what it finds in build-fuzz/corpus; `make fuzz-test` replays the committed
-# seeds, then runs each for 20 seconds.
+# what it finds in build-fuzz/corpus. `make fuzz-test` is the same on every
+# run: each target replays the committed seeds, then tries FUZZ_RUNS inputs
+# from a fixed random seed, building on those seeds alone. Addresses are
+# kept the same too, which needs the same environment and no address
+# randomisation: libFuzzer learns from the values that the code compares,
+# pointers among them.
 FUZZ_SECONDS ?= 300
+FUZZ_RUNS ?= 200000
 FUZZ_TARGETS = command_line_fuzz extension_report_fuzz
 
 fuzz-build:
@@ -96,6 +116,8 @@ fuzz: fuzz-build
 
 fuzz-test: fuzz-build
 	for target in $(FUZZ_TARGETS); do \
-	  build-fuzz/$$target -runs=0 -artifact_prefix=build-fuzz/$$target- fuzz/corpus/$${target%_fuzz} || exit 1; \
+	  rm -rf build-fuzz/test-corpus/$$target && mkdir -p build-fuzz/test-corpus/$$target && \
+	  env -i PATH=/usr/bin:/bin setarch -R build-fuzz/$$target -runs=$(FUZZ_RUNS) -seed=1 -reload=0 -timeout=10 \
+	    -artifact_prefix=build-fuzz/$$target- \
+	    build-fuzz/test-corpus/$$target fuzz/corpus/$${target%_fuzz} || exit 1; \
 	done
-	$(MAKE) fuzz FUZZ_SECONDS=20

@@ -24,8 +24,9 @@ std::string ProgramFolder() {
   return program.substr(0, program.rfind('/') + 1);
 }
 
-// The module lies beside the program in the build tree and in its own folder
-// below lib/ once installed.
+// The module lies beside the program in the build tree; once installed, it is
+// found by the path from the program's folder to the module's folder that the
+// build computed from the install folders, whatever the prefix.
 void* LoadModule() {
   const std::string folder = ProgramFolder();
   if (folder.empty()) return nullptr;

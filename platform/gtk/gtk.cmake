@@ -5,8 +5,13 @@ if(WIN32)
   return()
 endif()
 
+# The module has a folder of its own below the library folder. The program
+# looks for it at the same place relative to itself, so that an installed
+# tree works under any prefix and may be moved whole.
 set(TRESSIK_MODULE_NAME tressik-gtk.so)
-set(TRESSIK_MODULE_FOLDER lib/tressik)
+set(TRESSIK_MODULE_FOLDER ${CMAKE_INSTALL_LIBDIR}/tressik)
+file(RELATIVE_PATH TRESSIK_MODULE_FROM_PROGRAM
+  ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/tressik/${TRESSIK_MODULE_NAME})
 
 add_library(tressik_desktop STATIC
   platform/gtk/clipboard.cc
@@ -16,10 +21,10 @@ add_library(tressik_desktop STATIC
 target_link_libraries(tressik_desktop PUBLIC tressik_posix_base ${CMAKE_DL_LIBS})
 target_compile_definitions(tressik_desktop PRIVATE
   TRESSIK_MODULE_NAME="${TRESSIK_MODULE_NAME}"
-  TRESSIK_INSTALLED_MODULE="../${TRESSIK_MODULE_FOLDER}/${TRESSIK_MODULE_NAME}"
+  TRESSIK_INSTALLED_MODULE="${TRESSIK_MODULE_FROM_PROGRAM}"
 )
 
-install(TARGETS tressik RUNTIME DESTINATION bin)
+install(TARGETS tressik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 find_package(PkgConfig)
 if(PKG_CONFIG_FOUND)
@@ -38,8 +43,8 @@ target_link_libraries(tressik_gtk PRIVATE PkgConfig::GTK3)
 add_dependencies(tressik tressik_gtk)
 
 install(TARGETS tressik_gtk LIBRARY DESTINATION ${TRESSIK_MODULE_FOLDER})
-install(FILES platform/gtk/tressik.desktop DESTINATION share/applications)
-install(FILES platform/gtk/tressik.svg DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES platform/gtk/tressik.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES platform/gtk/tressik.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # The program on real displays: a virtual X server, and Wayland compositors
 # on their headless backends (platform/gtk/desktop_test.cc,

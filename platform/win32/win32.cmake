@@ -16,12 +16,26 @@ target_include_directories(tressik_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
 # The default stack reserve (2 MiB) is kept: the walk holds its open folders
 # on a list of its own, so its stack does not grow with the depth of folders.
+
+# The version resource and the manifest carry the project's version, which
+# the resource script takes from a generated header and the manifest from
+# its configured copy; both are found through the folder below.
+set(TRESSIK_RESOURCE_FOLDER ${CMAKE_CURRENT_BINARY_DIR}/resources)
+set(TRESSIK_VERSION_QUAD ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
+file(CONFIGURE OUTPUT ${TRESSIK_RESOURCE_FOLDER}/tressik_version.h CONTENT [[
+#define TRESSIK_VERSION @PROJECT_VERSION_MAJOR@, @PROJECT_VERSION_MINOR@, @PROJECT_VERSION_PATCH@, 0
+#define TRESSIK_VERSION_TEXT "@TRESSIK_VERSION_QUAD@"
+]] @ONLY)
+configure_file(platform/win32/tressik.manifest ${TRESSIK_RESOURCE_FOLDER}/Tressik.exe.manifest @ONLY)
+
 add_executable(Tressik WIN32 platform/win32/main.cc platform/win32/tressik.rc)
+target_include_directories(Tressik PRIVATE ${TRESSIK_RESOURCE_FOLDER})
 target_link_libraries(Tressik PRIVATE tressik_logic tressik_win32)
 target_link_options(Tressik PRIVATE -s)  # no symbols: a smaller program for its users
 set_property(SOURCE platform/win32/tressik.rc APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/tressik.ico
-  ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/tressik.manifest)
+  ${TRESSIK_RESOURCE_FOLDER}/tressik_version.h
+  ${TRESSIK_RESOURCE_FOLDER}/Tressik.exe.manifest)
 
 # The walk timed with each entry's status from its search and from a lookup;
 # built only for `make bench`.
@@ -29,23 +43,6 @@ add_executable(win32_status_bench EXCLUDE_FROM_ALL bench/win32_status_bench.cc)
 target_link_libraries(win32_status_bench PRIVATE tressik_logic tressik_win32)
 
 if(TRESSIK_TESTS)
-  enable_testing()
-
-  # GoogleTest for Windows, from the sources, with the same toolchain.
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-
-  # The logic's own tests, the same files as on Linux, against the recording fake.
-  file(GLOB tressik_logic_tests CONFIGURE_DEPENDS
-    app/*_test.cc collect/*_test.cc report/*_test.cc)
-  add_library(tressik_fake STATIC platform/fake/fake_platform.cc)
-  target_include_directories(tressik_fake PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  add_executable(unit_tests ${tressik_logic_tests})
-  target_link_libraries(unit_tests PRIVATE tressik_logic tressik_fake gtest_main)
-  add_test(NAME unit_tests COMMAND unit_tests)
-
   # The Win32 layer against the file system and clipboard that Wine provides.
   add_executable(win32_tests
     platform/win32/ansi_names_test.cc
@@ -53,9 +50,9 @@ if(TRESSIK_TESTS)
     platform/win32/clipboard_test.cc
     platform/win32/read_ahead_test.cc
   )
-  target_link_libraries(win32_tests PRIVATE tressik_logic tressik_win32 gtest_main)
+  target_link_libraries(win32_tests PRIVATE tressik_logic tressik_win32 GTest::gtest_main)
   add_test(NAME win32_tests COMMAND win32_tests)
-  set_tests_properties(unit_tests win32_tests PROPERTIES TIMEOUT 120)
+  set_tests_properties(win32_tests PROPERTIES TIMEOUT 120)
 
   # Starts Tressik.exe with an exact command line, for the end-to-end tests.
   add_executable(launcher platform/win32/launcher.cc)

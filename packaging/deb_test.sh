@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The Debian package as a user meets it: lintian has nothing to say, apt-get
+# installs it, the installed program reports on a folder, the installed
+# desktop entry launches it on a virtual display with the report on the
+# clipboard, and apt-get purge leaves no file of it behind. The package is
+# installed on this machine for the test and always purged again.
+# Usage: deb_test.sh DEB VERSION
+set -euo pipefail
+deb=$(realpath "$1")
+version=$2
+source "$(dirname "$0")/test_helpers.sh"
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+apt() {
+  timeout 600 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get -o DPkg::Lock::Timeout=300 -y -q "$@" >>"$work/apt.log" 2>&1
+}
+
+# No dot in the work folder's path, so that it adds nothing to the extensions.
+work=$(mktemp -d /tmp/tressikXXXXXX)
+chmod 755 "$work"
+installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' tressik 2>/dev/null)" = installed ]; }
+not_installed() { ! installed; }
+cleanup() {
+  stop_virtual_display
+  if installed; then apt purge tressik || cat "$work/apt.log" >&2; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The package itself.
+check "lintian reports nothing" bash -c \
+  'out=$(lintian --fail-on error,warning "$1" 2>/dev/null) && [ -z "$out" ] || { echo "$out"; false; }' \
+  _ "$deb"
+check "version $version-1" test "$(dpkg-deb -f "$deb" Version)" = "$version-1"
+check "GTK among the dependencies" grep -q 'libgtk-3-0' <<<"$(dpkg-deb -f "$deb" Depends)"
+# Each line after the summary is indented by exactly one space.
+check "extended description" bash -c '! dpkg-deb -f "$1" Description | tail -n +2 | grep -q "^  "' _ "$deb"
+# CPack adds calls of ldconfig (which lintian rejects) for a library in
+# /usr/lib or a folder right in it; the module lies deeper, in its own folder
+# in the multiarch library folder, so there is nothing to run.
+check "no maintainer scripts" bash -c \
+  'dpkg-deb -e "$1" "$2/control" && [ -z "$(ls "$2/control" | grep -v -x -e control -e md5sums)" ]' \
+  _ "$deb" "$work"
+
+if installed; then
+  echo "note: tressik was installed already; the test replaces it and purges it" >&2
+fi
+if ! apt install "$deb"; then
+  cat "$work/apt.log" >&2
+  fail "apt-get install $deb"
+  report_checks deb-package
+  exit 1
+fi
+dpkg-query -L tressik >"$work/files"
+
+for file in /usr/bin/tressik /usr/share/applications/tressik.desktop \
+  /usr/share/doc/tressik/copyright /usr/share/doc/tressik/changelog.Debian.gz; do
+  check "installed: $file" test -f "$file"
+done
+check "the man page" bash -c '[ "$(man -w tressik)" = /usr/share/man/man1/tressik.1.gz ] &&
+  man tressik 2>/dev/null | grep -q "Tressik $1"' _ "$version"
+desktop_entry=/usr/share/applications/tressik.desktop
+check "desktop-file-validate" desktop-file-validate "$desktop_entry"
+# With it, Tressik would become the handler that opens folders.
+check "no folder type in the desktop entry" bash -c '! grep -q "^MimeType=.*inode/directory" "$1"' \
+  _ "$desktop_entry"
+
+# What a user drops: a folder whose name holds a space, with a folder with a
+# dot, names that are not ASCII and a file without a dot.
+drop="$work/drop here"
+mkdir -p "$drop/My.Docs"
+touch "$drop/My.Docs/README" "$drop/résumé.pdf" "$drop/Upper.TXT" "$drop/notes" "$drop/данные.csv"
+printf '(null)\nDocs\\README\nTXT\ncsv\npdf\n' >"$work/expected"
+
+check "the installed program without a display" bash -c \
+  'env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/tressik "$1" >"$2" && cmp -s "$2" "$3"' \
+  _ "$drop" "$work/printed" "$work/expected"
+
+# The desktop entry started as a file manager would, on the folder.
+launch_desktop_entry() {
+  start_virtual_display "$work" || return 1
+  printf 'not the report' | xclip -selection clipboard -i
+  timeout 30 gio launch "$desktop_entry" "$drop" >"$work/gio.log" 2>&1 || {
+    cat "$work/gio.log" >&2
+    return 1
+  }
+  local window pid status=0
+  window=$(find_report_window)
+  [ -n "$window" ] || {
+    echo "no window titled Tressik" >&2
+    return 1
+  }
+  pid=$(xdotool getwindowpid "$window")
+  [ "$(readlink "/proc/$pid/exe")" = /usr/bin/tressik ] || {
+    echo "the window is not the installed program's" >&2
+    status=1
+  }
+  # The module is found from the program's own place.
+  grep -q " /usr/lib/.*/tressik/tressik-gtk.so$" "/proc/$pid/maps" || {
+    echo "the installed module is not loaded" >&2
+    status=1
+  }
+  clipboard_holds "$work/expected" || status=1
+  timeout 10 xdotool windowfocus --sync "$window" key --clearmodifiers Return 2>/dev/null || true
+  wait_for_exit "$pid" 10 || {
+    echo "still running after Return" >&2
+    kill "$pid"
+    status=1
+  }
+  return "$status"
+}
+check "gio launch of the desktop entry" launch_desktop_entry
+stop_virtual_display
+
+# Purged, no file of the package is left, nor a folder that only it used.
+if apt purge tressik; then
+  left=()
+  while IFS= read -r path; do
+    if [ -e "$path" ] && { [ ! -d "$path" ] || { [ -z "$(ls -A "$path")" ] && ! dpkg-query -S "$path" >/dev/null 2>&1; }; }; then
+      left+=("$path")
+    fi
+  done <"$work/files"
+  check "purged: nothing left (${left[*]:-})" test ${#left[@]} -eq 0
+  check "purged: not installed" not_installed
+else
+  cat "$work/apt.log" >&2
+  fail "apt-get purge tressik"
+fi
+
+report_checks deb-package

@@ -1,0 +1,117 @@
+; The Windows installer of Tressik. Built by cmake/packaging.cmake, which
+; defines VERSION, PUBLISHER, PROGRAM (Tressik.exe), LICENSE (LICENSE.txt with
+; CRLF line ends), ICON and OUTFILE.
+;
+; It installs for the current user only, so it needs no administrator rights:
+; the program in %LOCALAPPDATA%\Programs\Tressik, shortcuts in the Start menu,
+; the Send To menu and (a component, on by default) on the desktop, since the
+; icon is what files are dropped on, and an uninstaller listed under Apps.
+
+Unicode true
+; A 64-bit installer for a 64-bit program. The default 32-bit one does not
+; run under a Wine without 32-bit support (Debian's wine64 alone): it does
+; nothing and exits with 0.
+Target amd64-unicode
+SetCompressor /SOLID lzma
+; File times would make every build's bytes differ; Tressik needs none.
+SetDateSave off
+RequestExecutionLevel user
+ManifestDPIAware true
+
+!include MUI2.nsh
+!include FileFunc.nsh
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tressik"
+!define SHORTCUT_COMMENT "List the file extensions among dropped files and folders"
+
+Name "Tressik"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\Tressik"
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "Tressik ${VERSION}"
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=1033 "ProductName" "Tressik"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileDescription" "Tressik ${VERSION} setup"
+VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!define MUI_COMPONENTSPAGE_SMALLDESC
+!define MUI_FINISHPAGE_TEXT "Tressik is installed.$\r$\n$\r$\nDrop files and folders on the Tressik icon on your desktop, or select them in Explorer and choose Send to > Tressik: the list of their file extensions is put on the clipboard and shown."
+
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "${LICENSE}"
+!insertmacro MUI_PAGE_COMPONENTS
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+
+!insertmacro MUI_LANGUAGE "English"
+
+Section "Tressik" SectionProgram
+  SectionIn RO
+  SetOutPath "$INSTDIR"
+  File "/oname=Tressik.exe" "${PROGRAM}"
+  File "/oname=LICENSE.txt" "${LICENSE}"
+  WriteUninstaller "$INSTDIR\Uninstall.exe"
+
+  CreateShortcut "$SMPROGRAMS\Tressik.lnk" "$INSTDIR\Tressik.exe" "" \
+    "$INSTDIR\Tressik.exe" 0 SW_SHOWNORMAL "" "${SHORTCUT_COMMENT}"
+  CreateShortcut "$SENDTO\Tressik.lnk" "$INSTDIR\Tressik.exe" "" \
+    "$INSTDIR\Tressik.exe" 0 SW_SHOWNORMAL "" "${SHORTCUT_COMMENT}"
+
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Tressik"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Tressik.exe,0"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Section "Desktop shortcut" SectionDesktop
+  CreateShortcut "$DESKTOP\Tressik.lnk" "$INSTDIR\Tressik.exe" "" \
+    "$INSTDIR\Tressik.exe" 0 SW_SHOWNORMAL "" "${SHORTCUT_COMMENT}"
+SectionEnd
+
+; Last, once every file is in place: the size that Apps shows, in KiB.
+Section "-EstimatedSize"
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionProgram} "Tressik.exe, with shortcuts in the Start menu and in Send To."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionDesktop} "An icon on the desktop to drop files and folders on."
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
+
+; Only the files the installer wrote are removed, one by one, and a folder
+; only once it is empty: the user may have chosen a folder that holds files
+; of their own.
+Section "Uninstall"
+  Delete "$SMPROGRAMS\Tressik.lnk"
+  Delete "$SENDTO\Tressik.lnk"
+  Delete "$DESKTOP\Tressik.lnk"
+  Delete "$INSTDIR\Tressik.exe"
+  Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\Uninstall.exe"
+  RMDir "$INSTDIR"
+  ; %LOCALAPPDATA%\Programs is made by the first per-user installer.
+  RMDir "$LOCALAPPDATA\Programs"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ; The uninstaller runs from a copy of itself in a folder of its own under
+  ; %TEMP%, which it queues for deletion at the next restart before the copy,
+  ; so that the folder, not yet empty then, would stay. Queued after the
+  ; copy, it goes too.
+  RMDir /REBOOTOK "$EXEDIR"
+SectionEnd

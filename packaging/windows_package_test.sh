@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The Windows installer and zip as a user meets them, under Wine in a fresh
+# prefix with a home folder of its own (Wine maps the Windows desktop onto
+# the home folder, and its menu builder would write there too): the silent
+# install puts the program, the uninstaller, the three shortcuts and the
+# Apps entry in place; files sent to the Send To shortcut are reported in the
+# box and on the clipboard; the silent uninstall leaves nothing behind.
+# Usage: windows_package_test.sh INSTALLER ZIP VERSION
+set -euo pipefail
+installer=$(realpath "$1")
+zip=$(realpath "$2")
+version=$3
+source "$(dirname "$0")/test_helpers.sh"
+
+# No dot in the work folder's path, so that it adds nothing to the extensions.
+work=$(mktemp -d /tmp/tressikXXXXXX)
+cleanup() {
+  if [ -n "${WINEPREFIX:-}" ]; then timeout 20 wineserver -k >/dev/null 2>&1 || true; fi
+  stop_virtual_display
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_virtual_display "$work"
+export HOME="$work/home" WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+mkdir -p "$HOME"
+timeout 120 wineboot -i >/dev/null 2>&1 || true
+timeout 60 wineserver -w
+
+windows_variable() { timeout 30 wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
+unix_path() { timeout 30 winepath -u "$1" 2>/dev/null; }
+local_app_data=$(windows_variable LOCALAPPDATA)
+app_data=$(windows_variable APPDATA)
+user_profile=$(windows_variable USERPROFILE)
+install_folder="$local_app_data\\Programs\\Tressik"
+program="$install_folder\\Tressik.exe"
+declare -A shortcuts=(
+  [Start menu]="$app_data\\Microsoft\\Windows\\Start Menu\\Programs\\Tressik.lnk"
+  [Send To]="$app_data\\Microsoft\\Windows\\SendTo\\Tressik.lnk"
+  [desktop]="$user_profile\\Desktop\\Tressik.lnk"
+)
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tressik'
+
+# Every file and folder that a user could see, links followed (the Windows
+# desktop is the home folder), apart from Wine's own.
+snapshot() {
+  (cd "$WINEPREFIX/drive_c" && find -L . -path ./windows -prune -o -print | sort)
+  (cd "$HOME" && find -L . | sort)
+}
+snapshot >"$work/before"
+
+timeout 120 wine "$installer" /S >/dev/null 2>&1 || true
+timeout 60 wineserver -w
+
+install_unix=$(unix_path "$install_folder")
+for file in Tressik.exe Uninstall.exe LICENSE.txt; do
+  check "installed: $file" test -f "$install_unix/$file"
+done
+unzip -q "$zip" -d "$work/zip"
+check "the zip holds the program, README.txt and LICENSE.txt" \
+  test "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = "LICENSE.txt README.txt Tressik.exe "
+check "the installed program is the zip's" cmp -s "$install_unix/Tressik.exe" "$work/zip/Tressik.exe"
+check "the program's version is $version" bash -c \
+  'x86_64-w64-mingw32-windres -J coff -O rc -i "$1" | grep -qF "\"FileVersion\", \"$2.0\""' \
+  _ "$work/zip/Tressik.exe" "$version"
+check "README.txt has Windows line ends" grep -q $'\r$' "$work/zip/README.txt"
+
+for name in "${!shortcuts[@]}"; do
+  lnk=$(unix_path "${shortcuts[$name]}")
+  target=$(lnkinfo "$lnk" 2>/dev/null | sed -n 's/^[[:space:]]*Local path[[:space:]]*: //p') || true
+  check "$name shortcut leads to $program (not ${target:-nothing})" test "${target,,}" = "${program,,}"
+done
+
+check "Apps entry" bash -c '
+  entry=$(timeout 30 wine reg query "$1" 2>/dev/null | tr -d "\r")
+  for wanted in "DisplayName    REG_SZ    Tressik" "DisplayVersion    REG_SZ    $2" \
+    "Publisher    REG_SZ    " "DisplayIcon    REG_SZ    $3" \
+    "QuietUninstallString    REG_SZ    \"$4\\Uninstall.exe\" /S" "EstimatedSize    REG_DWORD    0x"; do
+    grep -qF "$wanted" <<<"$entry" || { echo "no \"$wanted\" in: $entry"; exit 1; }
+  done' _ "$uninstall_key" "$version" "$program" "$install_folder"
+
+# Explorer's Send To starts the shortcut's program with the selected paths,
+# quoted where they hold a space.
+drop="$work/drop here é"
+mkdir -p "$drop/My.Docs"
+touch "$drop/My.Docs/README" "$drop/a.txt" "$drop/résumé.pdf" "$work/notes.md"
+printf 'Docs\\README\nmd\npdf\ntxt\n' >"$work/expected"
+send_to() {
+  printf 'not the report' | xclip -selection clipboard -i
+  timeout 90 wine start /wait "${shortcuts[Send To]}" "Z:${drop//\//\\}" "Z:${work//\//\\}\\notes.md" \
+    >/dev/null 2>&1 &
+  local start=$! window status=0
+  window=$(find_report_window)
+  if [ -z "$window" ]; then
+    echo "no box titled Tressik" >&2
+    status=1
+  else
+    clipboard_holds "$work/expected" || status=1
+    timeout 10 xdotool windowfocus --sync "$window" key --clearmodifiers Return 2>/dev/null || true
+  fi
+  wait "$start" || status=1
+  return "$status"
+}
+check "Send To with two paths" send_to
+# Wine takes a moment to end the program after its box is gone.
+check "every program has ended" timeout 60 wineserver -w
+
+timeout 60 wine "$install_folder\\Uninstall.exe" /S >/dev/null 2>&1 || true
+# The uninstaller runs on from a copy of itself in %TEMP%.
+timeout 60 wineserver -w
+check "uninstalled: no Apps entry" bash -c '! timeout 30 wine reg query "$1" >/dev/null 2>&1' \
+  _ "$uninstall_key"
+# That copy is deleted when Windows next starts.
+timeout 60 wineboot -r >/dev/null 2>&1 || true
+timeout 60 wineserver -w
+snapshot >"$work/after"
+check "uninstalled: nothing left" diff "$work/before" "$work/after"
+
+report_checks windows-packages
