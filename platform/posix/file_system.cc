@@ -20,6 +20,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -285,7 +286,14 @@ std::vector<FolderToWarm> FoldersAheadOf(const FolderSearch& innermost) {
   std::string path;
   for (auto level = chain.rbegin(); level != chain.rend(); ++level) {
     const FolderSearch& search = **level;
-    path = search.parent == nullptr ? search.name : path + "/" + search.name;
+    if (search.parent != nullptr)
+      path.append("/").append(search.name);
+    else
+      path = search.name;
+    // Helpers open folders by path, and no longer path opens. Past it the
+    // walk goes on alone; stopping here also keeps a walk deep in a tree from
+    // copying a path per level, each longer than the one before.
+    if (path.size() >= PATH_MAX) break;
     folders.push_back({path, &search == &innermost ? 0 : search.resume, search.device});
   }
   return folders;
