@@ -1,3 +1,7 @@
+# Every test of the project, on each system: the logic against the recording
+# stand-in, each platform layer against its real system, and the programs
+# end to end.
+
 # GoogleTest: Debian's build on Linux; for Windows, built from its sources
 # with the same toolchain, and with warnings left as warnings since it is not
 # the project's code.
@@ -29,26 +33,102 @@ add_executable(unit_tests
 )
 target_link_libraries(unit_tests PRIVATE tressik_logic tressik_fake GTest::gtest_main)
 
+# What the tests of both platform layers use: a walk under settings of the
+# test's own.
+add_library(tressik_layer_testing STATIC platform/common/testing/walk_with_settings.cc)
+target_link_libraries(tressik_layer_testing PUBLIC tressik_logic)
+
 if(WIN32)
-  # Run under Wine by ctest; the platform's own tests are in win32.cmake.
+  # Under Wine, run by ctest (see platform/win32/wine_tests.sh).
   add_test(NAME unit_tests COMMAND unit_tests)
   set_tests_properties(unit_tests PROPERTIES TIMEOUT 120)
+
+  # The Win32 layer against the file system and clipboard that Wine provides.
+  add_executable(win32_tests
+    platform/win32/ansi_names_test.cc
+    platform/win32/file_system_test.cc
+    platform/win32/clipboard_test.cc
+    platform/win32/read_ahead_test.cc
+  )
+  target_link_libraries(win32_tests PRIVATE tressik_logic tressik_win32 tressik_layer_testing
+                                            GTest::gtest_main)
+  add_test(NAME win32_tests COMMAND win32_tests)
+  set_tests_properties(win32_tests PROPERTIES TIMEOUT 120)
+
+  # Starts Tressik.exe with an exact command line, for the end-to-end tests.
+  add_executable(launcher platform/win32/launcher.cc)
+
+  add_test(NAME end_to_end
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/end_to_end_test.sh
+            $<TARGET_FILE:Tressik> $<TARGET_FILE:launcher>)
+  # Each run waits about two seconds for Wine to take the dismissed box away.
+  set_tests_properties(end_to_end PROPERTIES TIMEOUT 300)
+  add_test(NAME program_file
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/program_file_test.sh
+            ${CMAKE_OBJDUMP} ${CMAKE_RC_COMPILER} $<TARGET_FILE:Tressik>)
   return()
 endif()
 
 gtest_discover_tests(unit_tests)
 
+# The shared read-ahead pool, with a recording stand-in for warming.
+add_executable(common_tests platform/common/read_ahead_pool_test.cc)
+target_link_libraries(common_tests PRIVATE tressik_platform_common GTest::gtest_main)
+gtest_discover_tests(common_tests)
+
 # The POSIX layer against a real file system, and the whole program end to end.
+add_library(tressik_posix_testing STATIC platform/posix/testing/test_tree.cc)
+target_include_directories(tressik_posix_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
 add_executable(posix_tests
-  platform/posix/file_system_test.cc
+  platform/posix/descriptor_cache_test.cc
   platform/posix/end_to_end_test.cc
+  platform/posix/file_system_test.cc
+  platform/posix/folder_ids_test.cc
+  platform/posix/folder_reader_test.cc
+  platform/posix/kernel_file_system_test.cc
   platform/posix/read_ahead_test.cc
-  platform/posix/test_tree.cc
 )
-target_link_libraries(posix_tests PRIVATE tressik_logic tressik_posix GTest::gtest_main)
+target_link_libraries(posix_tests PRIVATE
+  tressik_logic tressik_posix tressik_layer_testing tressik_posix_testing GTest::gtest_main)
 target_compile_definitions(posix_tests PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>")
 add_dependencies(posix_tests tressik)
 # These runs of the program are the ones without a desktop, wherever the
 # tests are started.
 gtest_discover_tests(posix_tests PROPERTIES
   ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:")
+
+# The program on real displays: a virtual X server, and Wayland compositors
+# on their headless backends (platform/gtk/desktop_test.cc,
+# wayland_test.cc). Registered with CTest under the label "desktop", which
+# `make unit-test` leaves out and `make desktop-test` runs; a test whose
+# display server or tools are missing is skipped and says which.
+if(NOT TARGET tressik_gtk OR TRESSIK_SANITIZE)
+  return()
+endif()
+pkg_check_modules(X11 IMPORTED_TARGET x11)
+pkg_check_modules(WAYLAND_CLIENT IMPORTED_TARGET wayland-client)
+if(NOT X11_FOUND OR NOT WAYLAND_CLIENT_FOUND)
+  return()
+endif()
+add_executable(desktop_tests
+  platform/gtk/desktop_test.cc
+  platform/gtk/wayland_test.cc
+  platform/gtk/close_button.cc
+  platform/gtk/clipboard_manager.cc
+  platform/gtk/json_value.cc
+  platform/gtk/test_support.cc
+  platform/gtk/virtual_pointer.cc
+)
+target_include_directories(desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(desktop_tests PRIVATE tressik_posix_testing
+  PkgConfig::X11 PkgConfig::WAYLAND_CLIENT Threads::Threads GTest::gtest_main)
+target_compile_definitions(desktop_tests PRIVATE
+  TRESSIK_BINARY="$<TARGET_FILE:tressik>"
+  TRESSIK_BUILD_DIR="${CMAKE_BINARY_DIR}"
+)
+add_dependencies(desktop_tests tressik tressik_gtk)
+# One at a time: each starts display servers and times what it sees.
+gtest_discover_tests(desktop_tests
+  DISCOVERY_TIMEOUT 30
+  PROPERTIES LABELS desktop RUN_SERIAL TRUE TIMEOUT 120)

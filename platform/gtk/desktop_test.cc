@@ -15,7 +15,7 @@
 #include "platform/gtk/clipboard_manager.h"
 #include "platform/gtk/close_button.h"
 #include "platform/gtk/test_support.h"
-#include "platform/posix/test_tree.h"
+#include "platform/posix/testing/test_tree.h"
 
 namespace tressik {
 namespace {

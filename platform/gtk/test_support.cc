@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/posix/test_tree.h"
+#include "platform/posix/testing/test_tree.h"
 
 extern char** environ;
 

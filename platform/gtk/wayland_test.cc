@@ -23,7 +23,7 @@
 #include "platform/gtk/json_value.h"
 #include "platform/gtk/test_support.h"
 #include "platform/gtk/virtual_pointer.h"
-#include "platform/posix/test_tree.h"
+#include "platform/posix/testing/test_tree.h"
 
 namespace tressik {
 namespace {

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/posix/test_tree.h"
+#include "platform/posix/testing/test_tree.h"
 
 extern char** environ;
 
@@ -116,10 +116,11 @@ TEST_F(EndToEndTest, DoesNotEnterKernelFileSystemsFromOutside) {
 
 TEST_F(EndToEndTest, WalksAKernelFileSystemItIsGivenWithoutFollowingItsLinks) {
   // /proc/self/fd holds the program's open descriptors as links, one of them
-  // to a file outside; named itself, the folder's links are its entries.
-  test_tree::MakeFile(root_ + "/outside.txt");
+  // to a folder outside; named itself, the folder's links are its entries.
+  test_tree::MakeFolder(root_ + "/outside");
+  test_tree::MakeFile(root_ + "/outside/x.txt");
   const std::string command =
-      "exec 7<'" + root_ + "/outside.txt' && exec '" + TRESSIK_BINARY + "' /proc/self/fd";
+      "exec 7<'" + root_ + "/outside' && exec '" + TRESSIK_BINARY + "' /proc/self/fd";
   const test_tree::Run run = RunProgram({"/bin/sh", "-c", command});
   EXPECT_EQ(run.out, "(null)\n");
   EXPECT_EQ(run.exit_code, 0);

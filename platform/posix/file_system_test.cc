@@ -10,7 +10,7 @@
 #include <map>
 
 #include "collect/walk_path.h"
-#include "platform/posix/test_tree.h"
+#include "platform/posix/testing/test_tree.h"
 
 namespace tressik {
 namespace {

@@ -8,8 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "collect/walk_path.h"
-#include "platform/posix/test_tree.h"
+#include "platform/common/testing/walk_with_settings.h"
+#include "platform/posix/disk_waits.h"
+#include "platform/posix/testing/test_tree.h"
 
 namespace tressik {
 namespace {
@@ -41,9 +42,8 @@ void MakeBusyTree(const std::string& root) {
   }
 }
 
-std::string Report(const std::string& root) {
-  ExtensionSet set;
-  WalkPath(set, root);
+std::string Report(const std::string& root, ReadAheadPolicy policy) {
+  const ExtensionSet set = testing::WalkWithSettings(root, {policy, 0});
   std::string report;
   for (const std::string& extension : set) report += extension + "\n";
   return report;
@@ -57,41 +57,34 @@ class ReadAheadTest : public ::testing::Test {
     // starts; let that happen before threads are counted.
     std::thread([] {}).join();
   }
-  void TearDown() override {
-    SetReadAheadPolicy(ReadAheadPolicy::kWhenSlow);
-    test_tree::RemoveTree(root_);
-  }
+  void TearDown() override { test_tree::RemoveTree(root_); }
   std::string root_;
 };
 
 TEST_F(ReadAheadTest, WalksGiveTheSameReportWithAndWithoutHelpers) {
   MakeBusyTree(root_);
-  SetReadAheadPolicy(ReadAheadPolicy::kNever);
-  const std::string without = Report(root_);
+  const std::string without = Report(root_, ReadAheadPolicy::kNever);
   const int threads = RunningThreads();
   const int descriptors = test_tree::OpenDescriptors();
-  SetReadAheadPolicy(ReadAheadPolicy::kAlways);
   for (int run = 0; run < 5; ++run) {
-    EXPECT_EQ(Report(root_), without);
+    EXPECT_EQ(Report(root_, ReadAheadPolicy::kAlways), without);
     // The walk has ended, and its helpers with it, before any report is made.
     EXPECT_EQ(RunningThreads(), threads);
     EXPECT_EQ(test_tree::OpenDescriptors(), descriptors);
   }
-  EXPECT_EQ(Report(root_ + "/linked.dir"), "dir\\README\n");
+  EXPECT_EQ(Report(root_ + "/linked.dir", ReadAheadPolicy::kAlways), "dir\\README\n");
 }
 
 TEST_F(ReadAheadTest, WalksWithFewDescriptorsToSpare) {
   MakeBusyTree(root_);
-  SetReadAheadPolicy(ReadAheadPolicy::kNever);
-  const std::string without = Report(root_);
+  const std::string without = Report(root_, ReadAheadPolicy::kNever);
   struct rlimit saved;
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   // The test's own descriptors, the walk's four and the helpers' four.
   struct rlimit tight = saved;
   tight.rlim_cur = test_tree::OpenDescriptors() + 16;
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-  SetReadAheadPolicy(ReadAheadPolicy::kAlways);
-  const std::string with = Report(root_);
+  const std::string with = Report(root_, ReadAheadPolicy::kAlways);
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(with, without);
 }
@@ -103,8 +96,7 @@ TEST_F(ReadAheadTest, FoldersChangingUnderTheHelpersChangeNothingElse) {
   MakeBusyTree(root_);
   const std::string churn = root_ + "/churn";
   test_tree::MakeFolder(churn);
-  SetReadAheadPolicy(ReadAheadPolicy::kNever);
-  const std::string steady = Report(root_);
+  const std::string steady = Report(root_, ReadAheadPolicy::kNever);
   std::atomic<bool> done{false};
   std::thread changer([&] {
     for (int round = 0; !done.load(); ++round) {
@@ -115,9 +107,8 @@ TEST_F(ReadAheadTest, FoldersChangingUnderTheHelpersChangeNothingElse) {
       test_tree::MakeFile(folder + "/inner/x.churn");
     }
   });
-  SetReadAheadPolicy(ReadAheadPolicy::kAlways);
   for (int run = 0; run < 20; ++run) {
-    std::string report = Report(root_);
+    std::string report = Report(root_, ReadAheadPolicy::kAlways);
     const std::size_t at = report.find("churn\n");
     if (at != std::string::npos) report.erase(at, 6);
     EXPECT_EQ(report, steady);
@@ -133,19 +124,20 @@ TEST_F(ReadAheadTest, HelpersEndAtOnceWhateverTheyAreGiven) {
   const std::string r = root_ + "/";
   {
     // What is not a folder is never opened: a fifo would block a plain open.
-    ReadAhead read_ahead({{r + "missing", 0, 0},
-                          {r + "fifo.pipe", 0, 0},
-                          {r + "lower.txt", 0, 0},
-                          {r + "dangling.dang", 0, 0},
-                          {root_, 1234567, 0},  // a position no listing gave
-                          {root_, 0, 0}});
-    for (int i = 0; i < 100; ++i) read_ahead.FolderListed();
+    ReadAhead read_ahead({{r + "missing", {}, 0, 0},
+                          {r + "fifo.pipe", {}, 0, 0},
+                          {r + "lower.txt", {}, 0, 0},
+                          {r + "dangling.dang", {}, 0, 0},
+                          {root_, {}, 1234567, 0},  // a position no listing gave
+                          {root_, {}, 0, 0}},
+                         16);
+    for (int i = 0; i < 100; ++i) read_ahead.pool.FolderListed();
   }
   EXPECT_EQ(RunningThreads(), threads);
   EXPECT_EQ(test_tree::OpenDescriptors(), descriptors);
   {
     // The tree goes away while the helpers are in it.
-    ReadAhead read_ahead({{root_, 0, 0}});
+    ReadAhead read_ahead({{root_, {}, 0, 0}}, 16);
     test_tree::RemoveTree(root_);
     test_tree::MakeFolder(root_);
   }
@@ -153,26 +145,29 @@ TEST_F(ReadAheadTest, HelpersEndAtOnceWhateverTheyAreGiven) {
   EXPECT_EQ(test_tree::OpenDescriptors(), descriptors);
 }
 
-TEST(ReadAheadPolicyTest, StartsOnlyWhenListingWaitsOnTheDisk) {
-  // Calls that waited (true) or did not, repeated: after how many calls the
-  // helpers start, 0 for never.
-  const auto calls_to_start = [](const std::vector<bool>& pattern) {
-    int weight = 0;
-    for (int call = 0; call < 100000; ++call)
-      if (WeighListing(pattern[call % pattern.size()], weight)) return call + 1;
-    return 0;
-  };
-  EXPECT_EQ(calls_to_start({false}), 0);
-  EXPECT_EQ(calls_to_start({true, false, false}), 0);
-  EXPECT_EQ(calls_to_start({true, false, false, false, false}), 0);
-  const int cold = calls_to_start({true});
-  EXPECT_GT(cold, 1);
-  EXPECT_LE(cold, 20);
-  const int mostly_cold = calls_to_start({true, true, false});
-  EXPECT_GT(mostly_cold, 0);
-  EXPECT_LE(mostly_cold, 100);
+// What a helper finds in one folder: each folder once, and nothing once the
+// walk has ended.
+TEST_F(ReadAheadTest, WarmsEachFolderOnceAndStopsWhenTold) {
+  MakeBusyTree(root_);
+  const FolderInWalkOrder top = InWalkOrder({{root_, {}, 0, 0}})[0];
+  const std::atomic<bool> going_on{false}, stopping{true};
+  std::vector<FolderInWalkOrder> found;
+  {
+    WarmedFolders warmed;
+    WarmFolder(top, warmed, found, going_on);
+    // wide0 to wide11, My.Docs, linked.dir, empty, cycle, locked and deep;
+    // not wild*, which the walk passes over.
+    EXPECT_EQ(found.size(), 18u);
+    found.clear();
+    WarmFolder(top, warmed, found, going_on);
+    EXPECT_TRUE(found.empty()) << "a folder warmed once is not warmed again";
+  }
+  WarmedFolders warmed;
+  WarmFolder(top, warmed, found, stopping);
+  EXPECT_TRUE(found.empty()) << "a helper told to stop lists nothing";
+}
 
-  // A fast call, or a slow one in which the thread never slept, is no wait.
+TEST(DiskWaitsTest, AFastCallOrOneWithoutSleepingIsNoWait) {
   DiskWaitSigns signs = StartWatchingForDiskWaits();
   for (int call = 0; call < 1000; ++call) {
     EXPECT_FALSE(ListingShowsDiskWait(1'000, signs));

@@ -28,9 +28,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/win32/read_ahead.h"
-
+#include "platform/common/walk_settings.h"
 #include "platform/win32/ansi_names.h"
+#include "platform/win32/read_ahead.h"
 
 namespace tressik {
 
@@ -198,8 +198,8 @@ bool EndsWithPatternSuffix(const std::string& pattern) {
 
 // The walk's open folders, outermost first, each after the entry the walk is
 // in, and then `innermost`, which it has just begun.
-std::vector<FolderToWarm> FoldersAheadOf(const FolderSearch& innermost) {
-  std::vector<FolderToWarm> folders;
+std::vector<WalkFolder> FoldersAheadOf(const FolderSearch& innermost) {
+  std::vector<WalkFolder> folders;
   for (const FolderSearch* at = innermost.parent; at != nullptr; at = at->parent)
     folders.push_back({at->folder, at->last.cFileName});
   std::reverse(folders.begin(), folders.end());
@@ -209,11 +209,12 @@ std::vector<FolderToWarm> FoldersAheadOf(const FolderSearch& innermost) {
 
 // Starts the walk's read-ahead once its searches show that it waits on the
 // disk, and keeps running helpers in step with the walk.
-void NoteSearchStarted(FolderSearch& search, std::chrono::steady_clock::time_point started) {
+void NoteSearchStarted(FolderSearch& search, std::chrono::steady_clock::time_point started,
+                       const WalkSettings& settings) {
   if (search.parent != nullptr) {
     search.warming = search.parent->warming;
   } else {
-    search.own_warming = std::make_unique<WalkWarming>();
+    search.own_warming = std::make_unique<WalkWarming>(settings.read_ahead);
     search.warming = search.own_warming.get();
   }
   const auto took = std::chrono::steady_clock::now() - started;
@@ -244,8 +245,10 @@ PathStatus QueryPathStatus(const std::string& path, FolderSearch* parent) {
   return StatusOfEntry(found);
 }
 
-FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first,
-                                FolderSearch* parent) {
+namespace {
+
+FolderSearch* StartSearch(const std::string& pattern, FolderEntry& first, FolderSearch* parent,
+                          const WalkSettings& settings) {
   // A pattern without the suffix would name entries by wildcard, not a folder.
   if (!EndsWithPatternSuffix(pattern)) return nullptr;
   if (IsReparsePointChild(pattern, parent) && LeadsBackToAnAncestor(pattern, parent))
@@ -260,9 +263,21 @@ FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first,
     return nullptr;  // nothing to list but names that lead elsewhere
   }
   search->folder.assign(pattern, 0, pattern.size() - kPatternSuffixSize);
-  NoteSearchStarted(*search, started);
+  NoteSearchStarted(*search, started, settings);
   CopyName(search->last, first);
   return search.release();
+}
+
+}  // namespace
+
+FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first,
+                                FolderSearch* parent) {
+  return StartSearch(pattern, first, parent, WalkSettings());
+}
+
+FolderSearch* StartWalkSearch(const std::string& pattern, FolderEntry& first,
+                              const WalkSettings& settings) {
+  return StartSearch(pattern, first, nullptr, settings);
 }
 
 bool ContinueFolderSearch(FolderSearch& search, FolderEntry& next) {

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "platform/common/entry_rules.h"
+
 namespace tressik {
 namespace {
 
@@ -17,29 +19,26 @@ constexpr long long kSlowListingNanoseconds = 200'000;
 // faster.
 constexpr int kFoldersOnProbation = 64;
 
-std::wstring Wide(const std::string& text) {
+std::wstring Wide(const std::string& text, UINT code_page) {
   if (text.empty()) return {};
   const int size =
-      ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+      ::MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(std::max(size, 0)), L'\0');
   if (size > 0)
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    ::MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                          size);
   return wide;
 }
 
-bool IsDotOrDotDot(const wchar_t* name) {
-  return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
-}
-
-using Entry = ReadAheadPool<WideFolderToWarm>::Entry;
-
-// The walk's open folders, outermost first, with their places in its order.
-std::vector<Entry> InOrder(const std::vector<FolderToWarm>& folders) {
-  std::vector<Entry> entries;
-  for (std::size_t depth = 0; depth < folders.size(); ++depth)
-    entries.push_back({{Wide(folders[depth].path), Wide(folders[depth].after)},
-                       OpenFolderOrder(depth, folders.size())});
-  return entries;
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(std::max(size, 0)), '\0');
+  if (size > 0)
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
+                          size, nullptr, nullptr);
+  return narrow;
 }
 
 bool IsFolderToEnter(const WIN32_FIND_DATAW& found) {
@@ -48,14 +47,15 @@ bool IsFolderToEnter(const WIN32_FIND_DATAW& found) {
          !IsDotOrDotDot(found.cFileName);
 }
 
-// Lists the folder, which is all the warming there is, and leaves its
-// subfolders in `found`, in the order the walk lists them.
-void Warm(const Entry& entry, std::vector<Entry>& found, const std::atomic<bool>& stopping) {
-  const WideFolderToWarm& folder = entry.folder;
-  if (folder.path.size() + 2 >= MAX_PATH) return;  // deeper than the walk's own searches go
-  const bool ends_in_separator =
-      !folder.path.empty() && (folder.path.back() == L'\\' || folder.path.back() == L'/');
-  const std::wstring prefix_path = ends_in_separator ? folder.path : folder.path + L"\\";
+}  // namespace
+
+void WarmFolder(const FolderInWalkOrder& entry, std::vector<FolderInWalkOrder>& found,
+                const std::atomic<bool>& stopping) {
+  const std::wstring path = Wide(entry.folder.path, CP_UTF8);
+  const std::wstring after = Wide(entry.folder.after, CP_UTF8);
+  if (path.size() + 2 >= MAX_PATH) return;  // deeper than the walk's own searches go
+  const bool ends_in_separator = !path.empty() && (path.back() == L'\\' || path.back() == L'/');
+  const std::wstring prefix_path = ends_in_separator ? path : path + L"\\";
   WIN32_FIND_DATAW found_entry;
   const HANDLE search =
       ::FindFirstFileExW((prefix_path + L"*").c_str(), FindExInfoBasic, &found_entry,
@@ -63,23 +63,25 @@ void Warm(const Entry& entry, std::vector<Entry>& found, const std::atomic<bool>
   if (search == INVALID_HANDLE_VALUE) return;
   // The rest of a folder the walk is in stands where its next subfolder
   // will, and its subfolders follow on from there.
-  const bool rest = !folder.after.empty();
+  const bool rest = !after.empty();
   const std::string prefix =
       entry.order.substr(0, entry.order.size() - (rest ? kOrderIndexSize : 0));
   std::uint32_t index = rest ? LastOrderIndex(entry.order) : 0;
   bool skipping = rest;
   do {
     if (skipping) {
-      skipping = folder.after != found_entry.cFileName;
+      skipping = after != found_entry.cFileName;
       continue;
     }
     if (!IsFolderToEnter(found_entry)) continue;
     std::string order = prefix;
     AppendOrderIndex(order, index++);
-    found.push_back({{prefix_path + found_entry.cFileName, std::wstring()}, std::move(order)});
+    found.push_back({{Utf8(prefix_path + found_entry.cFileName), {}, 0, 0}, std::move(order)});
   } while (!stopping.load(std::memory_order_relaxed) && ::FindNextFileW(search, &found_entry));
   ::FindClose(search);
 }
+
+namespace {
 
 // Wine reads every folder of a process under one lock, so that helpers only
 // make the walk's own searches, and its status queries, wait their turn.
@@ -102,7 +104,7 @@ void JudgeHelpers(WalkWarming& warming) {
 
 }  // namespace
 
-WalkWarming::WalkWarming() : policy(CurrentReadAheadPolicy()) {
+WalkWarming::WalkWarming(ReadAheadPolicy walk_policy) : policy(walk_policy) {
   if (policy == ReadAheadPolicy::kWhenSlow && ListsOneFolderAtATime())
     policy = ReadAheadPolicy::kNever;
 }
@@ -133,15 +135,18 @@ bool NoteListing(WalkWarming& warming, long long nanoseconds) {
   return start;
 }
 
-void StartReadAhead(WalkWarming& warming, std::vector<FolderToWarm> folders) {
-  warming.helpers = std::make_unique<ReadAhead>(folders);
+std::vector<FolderToWarm> FoldersToWarm(const std::vector<WalkFolder>& folders) {
+  std::vector<FolderToWarm> converted;
+  for (const WalkFolder& folder : folders)
+    converted.push_back({Utf8(Wide(folder.path, CP_ACP)), Utf8(Wide(folder.after, CP_ACP)), 0, 0});
+  return converted;
 }
 
-std::size_t BytesOf(const WideFolderToWarm& folder) {
-  return (folder.path.capacity() + folder.after.capacity()) * sizeof(wchar_t);
+void StartReadAhead(WalkWarming& warming, const std::vector<WalkFolder>& folders) {
+  ReadAheadLimits limits;
+  limits.helpers = kHelpers;
+  warming.helpers =
+      std::make_unique<ReadAheadPool>(InWalkOrder(FoldersToWarm(folders)), limits, WarmFolder);
 }
-
-ReadAhead::ReadAhead(const std::vector<FolderToWarm>& seeds)
-    : pool_(InOrder(seeds), kHelpers, Warm) {}
 
 }  // namespace tressik

@@ -9,35 +9,33 @@
 // Wine, which lists one folder of a process at a time.
 #pragma once
 
-#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/read_ahead_pool.h"
+#include "platform/common/read_ahead_pool.h"
+#include "platform/common/walk_settings.h"
 
 namespace tressik {
 
-// A folder for the helpers to warm, by its path as the walker spells it:
-// all its subfolders, or only those it lists after the entry `after`.
-struct FolderToWarm {
+// A folder of the walk, by its path as the walker spells it: all its
+// subfolders, or only those it lists after the entry `after`.
+struct WalkFolder {
   std::string path;
   std::string after;
 };
 
-class ReadAhead;
-
 // What one walk keeps for its read-ahead; the search of the named folder owns
 // it, and its helpers end with it.
 struct WalkWarming {
-  WalkWarming();
+  explicit WalkWarming(ReadAheadPolicy policy);
   ~WalkWarming();
   ReadAheadPolicy policy;
   int weight = 0;                     // of the recent listing calls that waited
   double average_nanoseconds = 0;     // of the recent listing calls
   double average_before_helpers = 0;  // when the helpers started
   int listed_with_helpers = 0;
-  std::unique_ptr<ReadAhead> helpers;
+  std::unique_ptr<ReadAheadPool> helpers;
 };
 
 // After a listing call of the walk that took `nanoseconds`: true when the
@@ -47,25 +45,15 @@ bool NoteListing(WalkWarming& warming, long long nanoseconds);
 
 // Starts the helpers with the walk's open folders, outermost first, each
 // after the entry the walk is in, and the folder it has just begun.
-void StartReadAhead(WalkWarming& warming, std::vector<FolderToWarm> folders);
+void StartReadAhead(WalkWarming& warming, const std::vector<WalkFolder>& folders);
 
-// A folder as the helpers warm it: by its wide path, and, for the rest of
-// a folder the walk is in, the entry after which its rest begins.
-struct WideFolderToWarm {
-  std::wstring path;
-  std::wstring after;
-};
+// The helpers' own form of the walk's folders: paths in UTF-8, whatever the
+// code page, so that the wide name of every subfolder they find fits.
+std::vector<FolderToWarm> FoldersToWarm(const std::vector<WalkFolder>& folders);
 
-std::size_t BytesOf(const WideFolderToWarm& folder);
-
-class ReadAhead {
- public:
-  explicit ReadAhead(const std::vector<FolderToWarm>& seeds);
-
-  void FolderListed() { pool_.FolderListed(); }
-
- private:
-  ReadAheadPool<WideFolderToWarm> pool_;
-};
+// Lists the folder, which is all the warming there is, and leaves its
+// subfolders in `found`, in the order the walk lists them.
+void WarmFolder(const FolderInWalkOrder& folder, std::vector<FolderInWalkOrder>& found,
+                const std::atomic<bool>& stopping);
 
 }  // namespace tressik

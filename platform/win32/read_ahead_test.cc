@@ -9,6 +9,7 @@
 // clang-format on
 
 #include "collect/walk_path.h"
+#include "platform/common/testing/walk_with_settings.h"
 
 namespace tressik {
 namespace {
@@ -27,34 +28,29 @@ int RunningThreads() {
 }
 
 TEST(Win32ReadAhead, WalksGiveTheSameReportWithAndWithoutHelpers) {
-  SetReadAheadPolicy(ReadAheadPolicy::kNever);
-  ExtensionSet without;
-  WalkPath(without, "T:\\");
+  using testing::WalkWithSettings;
+  const ExtensionSet without = WalkWithSettings("T:\\", {ReadAheadPolicy::kNever, 0});
   ASSERT_FALSE(without.empty());
   const int threads = RunningThreads();
-  SetReadAheadPolicy(ReadAheadPolicy::kAlways);
   for (const char* path : {"T:\\", "T:\\\\", "T:/"}) {
-    ExtensionSet with;
-    WalkPath(with, path);
-    EXPECT_EQ(with, without) << path;
+    EXPECT_EQ(WalkWithSettings(path, {ReadAheadPolicy::kAlways, 0}), without) << path;
     // The walk has ended, and its helpers with it, before any report is made.
     EXPECT_EQ(RunningThreads(), threads) << path;
   }
-  ExtensionSet linked;
-  WalkPath(linked, "T:\\linked.dir");
-  EXPECT_EQ(linked, (ExtensionSet{"dir\\README", "md"}));
-  SetReadAheadPolicy(ReadAheadPolicy::kWhenSlow);
+  EXPECT_EQ(WalkWithSettings("T:\\linked.dir", {ReadAheadPolicy::kAlways, 0}),
+            (ExtensionSet{"dir\\README", "md"}));
 }
 
 TEST(Win32ReadAhead, HelpersEndAtOnceWhateverTheyAreGiven) {
   const int threads = RunningThreads();
   {
-    ReadAhead read_ahead({{"T:\\missing", ""},
-                          {"T:\\a.txt", ""},
-                          {"T:\\", "no such entry"},
-                          {std::string(300, 'x'), ""},
-                          {"T:\\", ""}});
-    for (int i = 0; i < 100; ++i) read_ahead.FolderListed();
+    WalkWarming warming(ReadAheadPolicy::kAlways);
+    StartReadAhead(warming, {{"T:\\missing", ""},
+                             {"T:\\a.txt", ""},
+                             {"T:\\", "no such entry"},
+                             {std::string(300, 'x'), ""},
+                             {"T:\\", ""}});
+    for (int i = 0; i < 100; ++i) warming.helpers->FolderListed();
   }
   EXPECT_EQ(RunningThreads(), threads);
 }

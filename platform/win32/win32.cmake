@@ -1,4 +1,4 @@
-# The Windows program, Tressik.exe, and its tests, which run under Wine.
+# The Windows program, Tressik.exe, and the Win32 layer it runs on.
 enable_language(RC)
 
 # Everything is linked statically, so that the programs need no DLL beyond
@@ -13,6 +13,7 @@ add_library(tressik_win32 STATIC
   platform/win32/message_box.cc
 )
 target_include_directories(tressik_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(tressik_win32 PUBLIC tressik_platform_common)
 
 # The default stack reserve (2 MiB) is kept: the walk holds its open folders
 # on a list of its own, so its stack does not grow with the depth of folders.
@@ -41,28 +42,3 @@ set_property(SOURCE platform/win32/tressik.rc APPEND PROPERTY OBJECT_DEPENDS
 # built only for `make bench`.
 add_executable(win32_status_bench EXCLUDE_FROM_ALL bench/win32_status_bench.cc)
 target_link_libraries(win32_status_bench PRIVATE tressik_logic tressik_win32)
-
-if(TRESSIK_TESTS)
-  # The Win32 layer against the file system and clipboard that Wine provides.
-  add_executable(win32_tests
-    platform/win32/ansi_names_test.cc
-    platform/win32/file_system_test.cc
-    platform/win32/clipboard_test.cc
-    platform/win32/read_ahead_test.cc
-  )
-  target_link_libraries(win32_tests PRIVATE tressik_logic tressik_win32 GTest::gtest_main)
-  add_test(NAME win32_tests COMMAND win32_tests)
-  set_tests_properties(win32_tests PROPERTIES TIMEOUT 120)
-
-  # Starts Tressik.exe with an exact command line, for the end-to-end tests.
-  add_executable(launcher platform/win32/launcher.cc)
-
-  add_test(NAME end_to_end
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/end_to_end_test.sh
-            $<TARGET_FILE:Tressik> $<TARGET_FILE:launcher>)
-  # Each run waits about two seconds for Wine to take the dismissed box away.
-  set_tests_properties(end_to_end PROPERTIES TIMEOUT 300)
-  add_test(NAME program_file
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/program_file_test.sh
-            ${CMAKE_OBJDUMP} ${CMAKE_RC_COMPILER} $<TARGET_FILE:Tressik>)
-endif()

@@ -1,4 +1,4 @@
-#include "platform/posix/test_tree.h"
+#include "platform/posix/testing/test_tree.h"
 
 #include <dirent.h>
 #include <fcntl.h>
