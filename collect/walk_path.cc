@@ -21,7 +21,7 @@ bool IsDotOrDotDot(const char* name) {
 
 // Cuts `path` back to `size` bytes and appends "\" and `name`. The append
 // copies through the library's memcpy: a copy the compiler expands inline for
-// a name of up to 259 bytes costs more than the call, and this runs once per
+// a name of bounded length costs more than the call, and this runs once per
 // entry.
 void SetChildPath(std::string& path, std::size_t size, const char* name) {
   path.resize(size);

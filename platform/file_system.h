@@ -9,9 +9,12 @@ namespace tressik {
 
 enum class PathStatus { kFailed, kFolder, kFile };
 
-// One entry of a folder, as a search delivers it. Names are at most 259 bytes.
+// One entry of a folder, as a search delivers it, its name NUL-terminated.
+// Room for any name a system delivers: 259 UTF-16 units of a Windows name
+// take at most 777 bytes of UTF-8, FUSE passes on names of up to 1,024
+// bytes, and no longer name could ever be opened through a path.
 struct FolderEntry {
-  char name[260];
+  char name[4096];
 };
 
 // An open folder search. Each system's layer defines what it holds.

@@ -34,8 +34,8 @@ bool ReadNextEntry(FolderReader& reader, FolderEntry& entry) {
     reader.offset += record->d_reclen;
     reader.resume = record->d_off;
     const std::size_t size = std::strlen(record->d_name);
-    if (size > kMaxNameSize) continue;  // no name the walker can carry; none exist on Linux
-    // memmove, not memcpy: the compiler expands a memcpy of at most 260 bytes
+    if (size > kMaxNameSize) continue;  // longer than any path that could reach it
+    // memmove, not memcpy: the compiler may expand a memcpy of bounded size
     // inline as a string instruction that is slow to start, once per entry.
     std::memmove(entry.name, record->d_name, size + 1);
     reader.type = record->d_type;

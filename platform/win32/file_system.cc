@@ -223,9 +223,9 @@ void NoteSearchStarted(FolderSearch& search, std::chrono::steady_clock::time_poi
 }
 
 void CopyName(const WIN32_FIND_DATAA& found, FolderEntry& entry) {
-  static_assert(sizeof entry.name == sizeof found.cFileName, "a name field of the same size");
-  std::memcpy(entry.name, found.cFileName, sizeof entry.name);
-  entry.name[sizeof entry.name - 1] = '\0';
+  static_assert(sizeof entry.name >= sizeof found.cFileName, "room for any name of the record");
+  std::memcpy(entry.name, found.cFileName, sizeof found.cFileName);
+  entry.name[sizeof found.cFileName - 1] = '\0';
 }
 
 }  // namespace
