@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_BUILD = cmake --build $(1) -j $(JOBS)
 
-.PHONY: all build test unit-test sanitize-test thread-sanitize-test run clean bench fuzz fuzz-build \
+.PHONY: all build test format-check unit-test sanitize-test thread-sanitize-test run clean bench fuzz fuzz-build \
   fuzz-test desktop-test install windows windows-test package package-test
 
 all: build
@@ -13,8 +13,13 @@ build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	$(call CMAKE_BUILD,build)
 
-test: unit-test sanitize-test thread-sanitize-test desktop-test windows-test fuzz-test \
+test: format-check unit-test sanitize-test thread-sanitize-test desktop-test windows-test fuzz-test \
   package-test
+
+# Every C++ file of the project as clang-format lays it out (.clang-format).
+format-check:
+	scripts/install-deps.sh format
+	git ls-files -z '*.cc' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 unit-test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS) --label-exclude desktop

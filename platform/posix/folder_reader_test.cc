@@ -27,7 +27,8 @@ TEST(FolderReaderTest, GoesOnAfterGivingItsDescriptorUpWithNoEntryLostOrRepeated
     ASSERT_GE(reader.fd, 0);
     std::map<std::string, int> seen;
     FolderEntry entry;
-    for (int read = 1;; ++read) {
+    // A reader that went back to the start would never end.
+    for (int read = 1; read <= 3 * kFiles; ++read) {
       if (NeedsDescriptor(reader) && reader.fd < 0) {
         const int fd = OpenFolderAt(AT_FDCWD, root.c_str());
         ASSERT_TRUE(SeekToResume(reader, fd));
