@@ -133,13 +133,18 @@ Run RunProgram(const std::vector<std::string>& argv, bool as_nobody) {
   args.push_back(nullptr);
 
   int out[2], err[2];
-  Check(pipe(out) == 0 && pipe(err) == 0, "pipe");
+  // Close-on-exec, so that only the copies on 1 and 2 reach the program, and
+  // nothing it leaves running keeps the pipes open.
+  Check(pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0, "pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addclose(&actions, err[0]);
+  // Nothing the test process holds, or inherited, reaches the program: a
+  // run under a tight limit on descriptors has just its own three.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid;
   const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -160,6 +165,16 @@ int OpenDescriptors() {
   int count = 0;
   while (readdir(fds) != nullptr) ++count;
   closedir(fds);
+  return count;
+}
+
+int RunningThreads() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  int count = 0;
+  while (const dirent* entry = readdir(tasks))
+    if (entry->d_name[0] != '.') ++count;
+  closedir(tasks);
   return count;
 }
 

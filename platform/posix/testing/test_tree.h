@@ -35,5 +35,6 @@ struct Run {
 Run RunProgram(const std::vector<std::string>& argv, bool as_nobody = false);
 
 int OpenDescriptors();
+int RunningThreads();
 
 }  // namespace tressik::test_tree
