@@ -77,7 +77,10 @@ target_link_libraries(common_tests PRIVATE tressik_platform_common GTest::gtest_
 gtest_discover_tests(common_tests)
 
 # The POSIX layer against a real file system, and the whole program end to end.
-add_library(tressik_posix_testing STATIC platform/posix/testing/test_tree.cc)
+add_library(tressik_posix_testing STATIC
+  platform/posix/testing/mounts.cc
+  platform/posix/testing/test_tree.cc
+)
 target_include_directories(tressik_posix_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
 add_executable(posix_tests
@@ -86,7 +89,8 @@ add_executable(posix_tests
   platform/posix/file_system_test.cc
   platform/posix/folder_ids_test.cc
   platform/posix/folder_reader_test.cc
-  platform/posix/kernel_file_system_test.cc
+  platform/posix/mounted_file_system_test.cc
+  platform/posix/file_system_kind_test.cc
   platform/posix/read_ahead_test.cc
 )
 target_link_libraries(posix_tests PRIVATE

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/posix/testing/test_tree.h"
 
 extern char** environ;
@@ -97,6 +99,36 @@ TEST_F(EndToEndTest, WalksAnyDepthWithFewDescriptorsAndALittleStack) {
       {"/usr/bin/prlimit", "--stack=1048576:1048576", "--nofile=64:64", TRESSIK_BINARY, root_});
   EXPECT_EQ(run.out, "leaf\ntop\n");
   EXPECT_EQ(run.exit_code, 0);
+}
+
+TEST_F(EndToEndTest, ReachesEveryFileWithASingleDescriptorToSpare) {
+  // Four levels of folders, each with two subfolders, a file and a link to a
+  // file: the walk needs a descriptor for every level it descends, and one
+  // more for each link it looks through.
+  std::vector<std::string> level = {root_};
+  for (int depth = 1; depth <= 4; ++depth) {
+    std::vector<std::string> next;
+    for (const std::string& folder : level) {
+      for (const char* sub : {"/a", "/b"}) {
+        test_tree::MakeFolder(folder + sub);
+        next.push_back(folder + sub);
+      }
+    }
+    for (std::size_t at = 0; at < next.size(); ++at) {
+      const std::string tag = "l" + std::to_string(depth) + "n" + std::to_string(at);
+      test_tree::MakeFile(next[at] + "/f." + tag);
+      test_tree::MakeLink("f." + tag, next[at] + "/link.via" + tag);
+    }
+    level = next;
+  }
+  const test_tree::Run unlimited = RunProgram({TRESSIK_BINARY, root_});
+  ASSERT_EQ(std::count(unlimited.out.begin(), unlimited.out.end(), '\n'), 60);
+  // 0, 1 and 2 are the program's own: 4 leaves it one, 5 two.
+  for (const char* limit : {"--nofile=4:4", "--nofile=5:5"}) {
+    const test_tree::Run run = RunProgram({"/usr/bin/prlimit", limit, TRESSIK_BINARY, root_});
+    EXPECT_EQ(run.out, unlimited.out) << limit;
+    EXPECT_EQ(run.exit_code, 0);
+  }
 }
 
 TEST_F(EndToEndTest, DoesNotEnterKernelFileSystemsFromOutside) {

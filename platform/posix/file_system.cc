@@ -31,8 +31,8 @@
 #include "platform/posix/descriptor_cache.h"
 #include "platform/posix/descriptor_limit.h"
 #include "platform/posix/disk_waits.h"
+#include "platform/posix/file_system_kind.h"
 #include "platform/posix/folder_ids.h"
-#include "platform/posix/kernel_file_system.h"
 #include "platform/posix/read_ahead.h"
 
 namespace tressik {
@@ -51,6 +51,7 @@ struct Walk {
 
 struct FolderSearch {
   CachedFolder folder;
+  FileSystemKind kind;
   Walk* walk = nullptr;
   std::unique_ptr<Walk> own_walk;  // only the search of the named folder has it
   std::size_t path_size = 0;       // the length of the folder's path as the walker spells it
@@ -88,15 +89,16 @@ std::string_view NameInParent(std::string_view child, std::size_t suffix_size,
   return child.substr(parent.path_size + 1, child.size() - parent.path_size - 1 - suffix_size);
 }
 
-// What the listing says already needs no system call: a regular file or a
-// folder that is not a link. Anything else is looked at, through links unless
+// What the listing says already needs no system call: a folder that is not a
+// link, and anything that is neither a folder nor a link. Links, and entries
+// of a type the listing does not give, are looked at, through links unless
 // the walk reads them as entries.
 PathStatus StatusOfEntry(FolderSearch& parent, std::string_view name) {
   if (HoldsWildcard(name)) return PathStatus::kFailed;
   const bool follow = !parent.walk->on_kernel_file_system;
   const unsigned char type = parent.folder.reader.type;
-  if (type == DT_REG || (type == DT_LNK && !follow)) return PathStatus::kFile;
   if (type == DT_DIR) return PathStatus::kFolder;
+  if (type != DT_UNKNOWN && (type != DT_LNK || !follow)) return PathStatus::kFile;
   const int fd = DescriptorOf(parent.walk->descriptors, parent.folder);
   struct stat status;
   if (fd < 0 || fstatat(fd, name.data(), &status, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
@@ -117,22 +119,26 @@ bool EndsWithPatternSuffix(const std::string& pattern) {
              0;
 }
 
-// Whether the walk may list the folder just opened as `fd`: one it has not
-// listed yet, and not on a kernel file system when it started elsewhere.
-// Only a folder on another device than its parent can be on another file
-// system, so the common case costs no call.
-bool MayList(Walk& walk, const FolderSearch* parent, int fd, const struct stat& status) {
-  if (parent != nullptr && status.st_dev != parent->folder.device && !walk.on_kernel_file_system &&
-      IsOnKernelFileSystem(fd))
-    return false;
-  return InsertFolderId(walk.listed, status.st_dev, status.st_ino);
+// The kind of file system the folder just opened as `fd` lies on. Only a
+// folder on another device than its parent can be on another file system,
+// so the common case costs no call.
+FileSystemKind KindOf(const FolderSearch* parent, int fd, const struct stat& status) {
+  if (parent != nullptr && status.st_dev == parent->folder.id.device) return parent->kind;
+  return KindOfFileSystem(fd);
+}
+
+// Whether the walk may list the folder `search`: one it has not listed yet,
+// and not on a kernel file system when it started elsewhere.
+bool MayList(Walk& walk, const FolderSearch& search) {
+  if (search.kind.made_up_by_kernel && !walk.on_kernel_file_system) return false;
+  return InsertFolderId(walk.listed, search.folder.id.device, search.folder.id.key);
 }
 
 // The walk that the search of a named folder, open as `fd`, begins.
 std::unique_ptr<Walk> NewWalk(int fd, const WalkSettings& settings) {
   auto walk = std::make_unique<Walk>();
   const DescriptorShares shares = CurrentDescriptorShares();
-  walk->on_kernel_file_system = IsOnKernelFileSystem(fd);
+  walk->on_kernel_file_system = KindOfFileSystem(fd).made_up_by_kernel;
   walk->descriptors.budget =
       settings.most_folders_held != 0 ? settings.most_folders_held : shares.walk;
   walk->helpers = shares.helpers;
@@ -161,8 +167,11 @@ std::vector<FolderToWarm> FoldersAheadOf(const FolderSearch& innermost) {
     // walk goes on alone; stopping here also keeps a walk deep in a tree from
     // copying a path per level, each longer than the one before.
     if (path.size() >= PATH_MAX) break;
-    const off_t resume = &folder == &innermost.folder ? 0 : folder.reader.resume;
-    folders.push_back({path, {}, resume, static_cast<std::uint64_t>(folder.device)});
+    // The helpers go on from the listing's own position, which they need
+    // not take exactly: they only warm.
+    const off_t resume =
+        &folder == &innermost.folder || folder.reader.in_memory ? 0 : folder.reader.resume;
+    folders.push_back({path, {}, resume, static_cast<std::uint64_t>(folder.id.device)});
   }
   return folders;
 }
@@ -172,7 +181,9 @@ std::vector<FolderToWarm> FoldersAheadOf(const FolderSearch& innermost) {
 void NoteListing(FolderSearch& search, std::chrono::steady_clock::duration took) {
   Walk& walk = *search.walk;
   if (walk.read_ahead != nullptr) return walk.read_ahead->pool.FolderListed();
-  if (walk.on_kernel_file_system || walk.read_ahead_policy == ReadAheadPolicy::kNever) return;
+  if (walk.on_kernel_file_system || !search.kind.keeps_listings ||
+      walk.read_ahead_policy == ReadAheadPolicy::kNever || walk.helpers == 0)
+    return;
   const long long nanoseconds = std::chrono::nanoseconds(took).count();
   if (walk.read_ahead_policy == ReadAheadPolicy::kWhenSlow &&
       !ListingShowsDiskWait(nanoseconds, walk.disk_wait_signs))
@@ -199,14 +210,9 @@ FolderSearch* StartSearch(const std::string& pattern, FolderEntry& first, Folder
   std::string own_name =
       parent != nullptr ? std::string(name) : WithSlashes(pattern.substr(0, folder_size));
   const auto started = std::chrono::steady_clock::now();
-  int fd = -1;
-  if (parent != nullptr) {
-    DescriptorCache& descriptors = parent->walk->descriptors;
-    const int base = DescriptorOf(descriptors, parent->folder);
-    if (base >= 0) fd = OpenFolderIn(descriptors, base, own_name.c_str(), &parent->folder);
-  } else {
-    fd = OpenFolderAt(AT_FDCWD, own_name.c_str());
-  }
+  const int fd = parent != nullptr
+                     ? OpenFolderIn(parent->walk->descriptors, parent->folder, own_name.c_str())
+                     : OpenFolderAt(AT_FDCWD, own_name.c_str());
   if (fd < 0) return nullptr;
   auto search = std::make_unique<FolderSearch>();
   if (parent != nullptr) {
@@ -216,14 +222,19 @@ FolderSearch* StartSearch(const std::string& pattern, FolderEntry& first, Folder
     search->walk = search->own_walk.get();
   }
   struct stat status;
-  if (fstat(fd, &status) != 0 || !MayList(*search->walk, parent, fd, status)) {
+  if (fstat(fd, &status) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  search->kind = KindOf(parent, fd, status);
+  search->folder.known_by_place = search->kind.renumbers_folders;
+  search->folder.id = IdentifyFolder(fd, status, search->folder.known_by_place);
+  if (!MayList(*search->walk, *search)) {
     close(fd);
     return nullptr;
   }
   search->folder.parent = parent != nullptr ? &parent->folder : nullptr;
   search->folder.name = std::move(own_name);
-  search->folder.device = status.st_dev;
-  search->folder.inode = status.st_ino;
   search->path_size = folder_size;
   Hold(search->walk->descriptors, search->folder, fd);
   if (!ReadEntry(*search, first)) {

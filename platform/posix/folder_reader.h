@@ -1,12 +1,16 @@
 // One folder's listing, read a buffer at a time through the folder's
-// descriptor. The descriptor may be given up between entries; once the
-// folder is opened again, the listing goes on after the entry delivered last.
+// descriptor. A folder that gives its descriptor up first reads the rest of
+// its listing into memory, names and types, and goes on from there: with
+// exactly the entries it had not yet delivered, whatever the file system
+// makes of positions in a listing (ramfs and older tmpfs count entries, so
+// a removal earlier in the folder moves every later one).
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "platform/file_system.h"
 
@@ -22,22 +26,31 @@ struct FolderReader {
   std::unique_ptr<char[]> buffer;
   std::size_t filled = 0;
   std::size_t offset = 0;
-  off_t resume = 0;        // where the listing goes on after the entry delivered last
+  bool in_memory = false;  // the rest of the listing is in `rest`
+  // Each entry not yet delivered: its type, its name and a NUL.
+  std::string rest;
+  std::size_t rest_at = 0;
+  // Entries in `rest` that a walk looks at through the folder's descriptor:
+  // folders, links and entries of unknown type.
+  std::size_t rest_needing_descriptor = 0;
+  off_t resume = 0;        // the listing's own position after the entry delivered last
   unsigned char type = 0;  // the type the listing gave that entry (DT_*)
 };
 
 // Whether reading the next entry takes the descriptor.
 bool NeedsDescriptor(const FolderReader& reader);
 
+// Whether the walk may still need the folder's descriptor: for its listing,
+// or to look at an entry not yet delivered.
+bool MayNeedDescriptor(const FolderReader& reader);
+
 // Delivers the next entry; false at the end of the listing and on an error.
 // The reader holds its descriptor whenever NeedsDescriptor says so.
 bool ReadNextEntry(FolderReader& reader, FolderEntry& entry);
 
-// Closes the descriptor, and drops what the buffer held.
+// Reads the rest of the listing into memory, unless it is there already,
+// closes the descriptor and drops the buffer. A listing that breaks off
+// with an error ends where it broke off.
 void GiveUpDescriptor(FolderReader& reader);
-
-// Moves `fd`, the folder opened again, to where the listing goes on. False
-// when it cannot.
-bool SeekToResume(const FolderReader& reader, int fd);
 
 }  // namespace tressik

@@ -7,10 +7,11 @@ add_library(tressik_posix_base STATIC
   platform/posix/descriptor_limit.cc
   platform/posix/disk_waits.cc
   platform/posix/file_system.cc
+  platform/posix/file_system_kind.cc
+  platform/posix/folder_identity.cc
   platform/posix/folder_ids.cc
   platform/posix/folder_reader.cc
   platform/posix/global_memory.cc
-  platform/posix/kernel_file_system.cc
   platform/posix/read_ahead.cc
   platform/posix/standard_output.cc
 )

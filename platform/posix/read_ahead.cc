@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "platform/common/entry_rules.h"
+#include "platform/posix/file_system_kind.h"
 #include "platform/posix/folder_reader.h"
-#include "platform/posix/kernel_file_system.h"
 
 namespace tressik {
 namespace {
@@ -31,6 +31,14 @@ bool IsFolderEntry(int fd, const dirent64& record) {
   return fstatat(fd, record.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
 }
 
+// A folder on another device than the one that listed it may lie on a file
+// system that the walk does not enter, or where warming does not help.
+bool WorthWarming(int fd, dev_t device, std::uint64_t parent_device) {
+  if (device == parent_device) return true;
+  const FileSystemKind kind = KindOfFileSystem(fd);
+  return !kind.made_up_by_kernel && kind.keeps_listings;
+}
+
 bool FirstVisit(WarmedFolders& warmed, dev_t device, ino_t inode) {
   std::lock_guard<std::mutex> lock(warmed.mutex);
   return InsertFolderId(warmed.ids, device, inode);
@@ -46,7 +54,7 @@ void WarmFolder(const FolderInWalkOrder& entry, WarmedFolders& warmed,
   if (fd < 0) return;
   struct stat status;
   const bool admitted = fstat(fd, &status) == 0 &&
-                        (status.st_dev == folder.parent_device || !IsOnKernelFileSystem(fd)) &&
+                        WorthWarming(fd, status.st_dev, folder.parent_device) &&
                         (rest || FirstVisit(warmed, status.st_dev, status.st_ino)) &&
                         (!rest || lseek(fd, static_cast<off_t>(folder.offset), SEEK_SET) >= 0);
   // The rest of a folder stands where its next subfolder will, and its

@@ -15,16 +15,6 @@
 namespace tressik {
 namespace {
 
-int RunningThreads() {
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
-  int count = 0;
-  while (const dirent* entry = readdir(tasks))
-    if (entry->d_name[0] != '.') ++count;
-  closedir(tasks);
-  return count;
-}
-
 // A tree with many folders, links across it and up it, so that the helpers
 // run well ahead of the walk and meet everything the walk passes over.
 void MakeBusyTree(const std::string& root) {
@@ -64,12 +54,12 @@ class ReadAheadTest : public ::testing::Test {
 TEST_F(ReadAheadTest, WalksGiveTheSameReportWithAndWithoutHelpers) {
   MakeBusyTree(root_);
   const std::string without = Report(root_, ReadAheadPolicy::kNever);
-  const int threads = RunningThreads();
+  const int threads = test_tree::RunningThreads();
   const int descriptors = test_tree::OpenDescriptors();
   for (int run = 0; run < 5; ++run) {
     EXPECT_EQ(Report(root_, ReadAheadPolicy::kAlways), without);
     // The walk has ended, and its helpers with it, before any report is made.
-    EXPECT_EQ(RunningThreads(), threads);
+    EXPECT_EQ(test_tree::RunningThreads(), threads);
     EXPECT_EQ(test_tree::OpenDescriptors(), descriptors);
   }
   EXPECT_EQ(Report(root_ + "/linked.dir", ReadAheadPolicy::kAlways), "dir\\README\n");
@@ -120,7 +110,7 @@ TEST_F(ReadAheadTest, FoldersChangingUnderTheHelpersChangeNothingElse) {
 TEST_F(ReadAheadTest, HelpersEndAtOnceWhateverTheyAreGiven) {
   MakeBusyTree(root_);
   const int descriptors = test_tree::OpenDescriptors();
-  const int threads = RunningThreads();
+  const int threads = test_tree::RunningThreads();
   const std::string r = root_ + "/";
   {
     // What is not a folder is never opened: a fifo would block a plain open.
@@ -133,7 +123,7 @@ TEST_F(ReadAheadTest, HelpersEndAtOnceWhateverTheyAreGiven) {
                          16);
     for (int i = 0; i < 100; ++i) read_ahead.pool.FolderListed();
   }
-  EXPECT_EQ(RunningThreads(), threads);
+  EXPECT_EQ(test_tree::RunningThreads(), threads);
   EXPECT_EQ(test_tree::OpenDescriptors(), descriptors);
   {
     // The tree goes away while the helpers are in it.
@@ -141,7 +131,7 @@ TEST_F(ReadAheadTest, HelpersEndAtOnceWhateverTheyAreGiven) {
     test_tree::RemoveTree(root_);
     test_tree::MakeFolder(root_);
   }
-  EXPECT_EQ(RunningThreads(), threads);
+  EXPECT_EQ(test_tree::RunningThreads(), threads);
   EXPECT_EQ(test_tree::OpenDescriptors(), descriptors);
 }
 

@@ -1,0 +1,36 @@
+// Folder identities: inode numbers, or hashes of places read from /proc.
+#include "platform/posix/folder_identity.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+namespace tressik {
+namespace {
+
+// FNV-1a, 64 bits: two places alike in all but a byte differ.
+std::uint64_t HashOf(const char* bytes, std::size_t size) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (std::size_t at = 0; at < size; ++at) {
+    hash ^= static_cast<unsigned char>(bytes[at]);
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+}  // namespace
+
+FolderId IdentifyFolder(int fd, const struct stat& status, bool by_place) {
+  FolderId id{status.st_dev, status.st_ino};
+  if (!by_place) return id;
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  char place[PATH_MAX];
+  const ssize_t size = readlink(link.c_str(), place, sizeof place);
+  if (size <= 0 || static_cast<std::size_t>(size) >= sizeof place || place[0] != '/') return id;
+  id.key = static_cast<ino_t>(HashOf(place, static_cast<std::size_t>(size)));
+  return id;
+}
+
+}  // namespace tressik

@@ -1,0 +1,26 @@
+// How a walk knows a folder again: by its device and inode number, or, on a
+// file system that may give a folder another number once the kernel has
+// forgotten it, by its device and the place the kernel knows it at.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace tressik {
+
+struct FolderId {
+  dev_t device = 0;
+  // The inode number, or a 64-bit hash of the folder's place.
+  ino_t key = 0;
+};
+
+inline bool operator==(const FolderId& a, const FolderId& b) {
+  return a.device == b.device && a.key == b.key;
+}
+
+// The identity of the folder open as `fd`, whose status is `status`. By its
+// place when `by_place`; by its inode number when the place cannot be read
+// (no /proc, or a place longer than any path).
+FolderId IdentifyFolder(int fd, const struct stat& status, bool by_place);
+
+}  // namespace tressik

@@ -1,0 +1,217 @@
+// The program on file systems that behave otherwise than ext4 does: ramfs,
+// whose positions in a listing are entry counts; FUSE file systems that give
+// a folder a new inode number once the kernel has forgotten it; and disk
+// images of Windows' file systems, whose names run to 255 UTF-16 units.
+// Each test mounts what it needs in a mount namespace of its own, as root,
+// and is skipped with a message where it cannot.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/common/testing/walk_with_settings.h"
+#include "platform/posix/testing/mounts.h"
+#include "platform/posix/testing/test_tree.h"
+
+namespace tressik {
+namespace {
+
+using test_tree::RunProgram;
+
+class MountedFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string why = test_tree::EnterOwnMountNamespace();
+    if (!why.empty()) GTEST_SKIP() << why;
+    root_ = test_tree::MakeTempFolder();
+    mount_ = root_ + "/mount";
+    test_tree::MakeFolder(mount_);
+  }
+  void TearDown() override {
+    if (root_.empty()) return;
+    test_tree::Unmount(mount_);
+    test_tree::RemoveTree(root_);
+  }
+  std::vector<std::string> Lines(const std::vector<std::string>& argv) {
+    const test_tree::Run run = RunProgram(argv);
+    EXPECT_EQ(run.exit_code, 0);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(run.out.substr(at, end - at));
+    return lines;
+  }
+  std::string root_;
+  std::string mount_;
+};
+
+// Removes the files c1.churn to c300.churn in `folder` and makes them again,
+// over and over, until it is stopped.
+pid_t StartChurning(const std::string& folder) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  // Only system calls here: the child of a test process.
+  if (chdir(folder.c_str()) != 0) _exit(1);
+  char name[32];
+  for (;;) {
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int file = 1; file <= 300; ++file) {
+        std::snprintf(name, sizeof name, "c%d.churn", file);
+        if (pass == 0)
+          unlink(name);
+        else
+          close(open(name, O_CREAT | O_WRONLY, 0644));
+      }
+    }
+  }
+}
+
+TEST_F(MountedFileSystemTest, RamfsGivesEveryUnchangedExtensionWhileFilesComeAndGo) {
+  if (mount("ramfs", mount_.c_str(), "ramfs", 0, nullptr) != 0) GTEST_SKIP() << "no ramfs";
+  // ramfs lists the newest entry first. Twenty folders deeper than the
+  // descriptors the walk holds, each listed after 33 files that stay, and
+  // then 300 files that come and go: every time the walk comes back from a
+  // folder, the entries before it in the listing are fewer or more.
+  const std::string top = mount_ + "/top";
+  test_tree::MakeFolder(top);
+  int kept = 0;
+  for (int folder = 1; folder <= 20; ++folder) {
+    for (int file = 0; file < 33; ++file) {
+      ++kept;
+      test_tree::MakeFile(top + "/u" + std::to_string(kept) + ".keep" + std::to_string(kept));
+    }
+    const std::string sub = top + "/sub" + std::to_string(folder);
+    test_tree::MakeFolder(sub);
+    test_tree::MakeDeepTree(sub, 8, "d", "leaf.x");
+    for (int file = 0; file < 300; ++file)
+      test_tree::MakeFile(sub + "/d/d/d/d/d/d/d/d/g" + std::to_string(file) + ".x");
+  }
+  for (int file = 1; file <= 300; ++file)
+    test_tree::MakeFile(top + "/c" + std::to_string(file) + ".churn");
+
+  const pid_t churn = StartChurning(top);
+  for (int run = 0; run < 3; ++run) {
+    int keep = 0;
+    for (const std::string& line :
+         Lines({"/usr/bin/prlimit", "--nofile=16:16", TRESSIK_BINARY, top}))
+      keep += line.rfind("keep", 0) == 0;
+    EXPECT_EQ(keep, kept) << "run " << run;
+  }
+  test_tree::Stop(churn);
+}
+
+// Ten folders, each with a link into the fifth level of a chain 25 folders
+// deep, and 30 subfolders with a file each; a walk with a few descriptors
+// gives up those of the outer folders while it is down the chain.
+std::vector<std::string> MakeLinksIntoDeepChains(const std::string& root) {
+  std::vector<std::string> extensions;
+  for (int branch = 0; branch < 10; ++branch) {
+    const std::string b = std::to_string(branch);
+    std::string chain = root + "/deep" + b;
+    test_tree::MakeFolder(chain);
+    for (int level = 1; level <= 25; ++level) {
+      chain += "/d";
+      test_tree::MakeFolder(chain);
+      test_tree::MakeFile(chain + "/x.b" + b + "lv" + std::to_string(level));
+      extensions.push_back("b" + b + "lv" + std::to_string(level));
+    }
+    test_tree::MakeFolder(root + "/b" + b);
+    test_tree::MakeLink("../deep" + b + "/d/d/d/d/d", root + "/b" + b + "/jump");
+    for (int sub = 1; sub <= 30; ++sub) {
+      const std::string folder = root + "/b" + b + "/s" + std::to_string(sub);
+      test_tree::MakeFolder(folder);
+      test_tree::MakeFile(folder + "/f.b" + b + "s" + std::to_string(sub));
+      extensions.push_back("b" + b + "s" + std::to_string(sub));
+    }
+  }
+  std::sort(extensions.begin(), extensions.end());
+  return extensions;
+}
+
+TEST_F(MountedFileSystemTest, FuseZipGivesTheWholeListWhileItsInodeNumbersChange) {
+  const std::string missing = test_tree::MissingPrograms({"zip", "fuse-zip"});
+  if (!missing.empty()) GTEST_SKIP() << "install " << missing;
+  const std::string source = root_ + "/source";
+  test_tree::MakeFolder(source);
+  const std::vector<std::string> expected = MakeLinksIntoDeepChains(source);
+  const std::string archive = root_ + "/tree.zip";
+  ASSERT_EQ(RunProgram({"/bin/sh", "-c", "cd '" + source + "' && zip -qry '" + archive + "' ."})
+                .exit_code,
+            0);
+  const std::string why =
+      test_tree::MountWith({"/usr/bin/fuse-zip", "-r", archive, mount_}, mount_);
+  if (!why.empty()) GTEST_SKIP() << why;
+  // fuse-zip numbers a folder anew each time the kernel looks it up again.
+  const pid_t dropping = test_tree::StartDroppingCaches();
+  if (dropping < 0) GTEST_SKIP() << "the kernel's caches cannot be dropped here";
+  for (int run = 0; run < 5; ++run)
+    EXPECT_EQ(Lines({"/usr/bin/prlimit", "--nofile=8:8", TRESSIK_BINARY, mount_}), expected)
+        << "run " << run;
+  test_tree::Stop(dropping);
+
+  // Helpers would only ask the file system's process for every listing
+  // twice: none start, even when asked to from the first folder on.
+  const int threads = test_tree::RunningThreads();
+  int most_threads = threads;
+  const ExtensionSet set = testing::WalkWithSettings(mount_, {ReadAheadPolicy::kAlways, 0}, [&] {
+    most_threads = std::max(most_threads, test_tree::RunningThreads());
+  });
+  EXPECT_EQ(set.size(), expected.size());
+  EXPECT_EQ(most_threads, threads);
+}
+
+std::string Repeat(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+TEST_F(MountedFileSystemTest, NamesOf255Utf16UnitsOnNtfsAndExfatAreWalked) {
+  // 100 CJK characters take 300 bytes of UTF-8: more than a Linux file
+  // system holds in a name, but within what NTFS and exFAT hold.
+  const struct {
+    std::vector<std::string> programs;
+    std::string make, mount;
+  } systems[] = {
+      {{"mkntfs", "ntfs-3g"}, "mkntfs -F -Q -q", "ntfs-3g \"$0\" \"$1\""},
+      // exfat-fuse wants a block device: the image on a loop device.
+      {{"mkfs.exfat", "mount.exfat-fuse", "losetup"},
+       "mkfs.exfat",
+       "mount.exfat-fuse \"$(losetup --find --show \"$0\")\" \"$1\""},
+  };
+  for (const auto& system : systems) {
+    const std::string missing = test_tree::MissingPrograms(system.programs);
+    if (!missing.empty()) {
+      ADD_FAILURE() << "install " << missing;
+      continue;
+    }
+    const std::string image = root_ + "/disk.img";
+    const std::string make =
+        "truncate -s 32M '" + image + "' && " + system.make + " '" + image + "' >/dev/null";
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c", make}).exit_code, 0) << system.make;
+    const std::string why =
+        test_tree::MountWith({"/bin/sh", "-c", system.mount, image, mount_}, mount_);
+    if (!why.empty()) GTEST_SKIP() << why;
+    const std::string folder = mount_ + "/" + Repeat("\xe5\xad\x97", 100);  // 字
+    test_tree::MakeFolder(folder);
+    test_tree::MakeFile(folder + "/x.inside");
+    test_tree::MakeFile(folder + "/y.\xe6\xbc\xa2\xe5\xad\x97");                // 漢字
+    test_tree::MakeFile(mount_ + "/" + Repeat("\xe6\xbc\xa2", 100) + ".long");  // 漢
+    const test_tree::Run run = RunProgram({TRESSIK_BINARY, mount_});
+    EXPECT_EQ(run.out, "inside\nlong\n\xe6\xbc\xa2\xe5\xad\x97\n") << system.mount;
+    test_tree::Unmount(mount_);
+    RunProgram({"/bin/sh", "-c",
+                "losetup --associated '" + image +
+                    "' --output NAME --noheadings | xargs -r losetup --detach"});
+    unlink(image.c_str());
+  }
+}
+
+}  // namespace
+}  // namespace tressik
