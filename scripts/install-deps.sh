@@ -6,7 +6,7 @@ set -euo pipefail
 packages_of() {
   case "$1" in
     build) echo cmake g++ make ;;
-    test) echo cmake g++ make libgtest-dev util-linux strace ;;
+    test) echo cmake g++ make libgtest-dev nlohmann-json3-dev util-linux strace ;;
     bench) echo cmake g++ make hyperfine bfs fd-find time findutils mawk coreutils python3 ;;
     fuzz) echo cmake make clang libclang-rt-14-dev ;;
     desktop) echo libgtk-3-dev pkg-config ;;

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gtk/clipboard_manager.h"
-#include "platform/gtk/close_button.h"
-#include "platform/gtk/test_support.h"
+#include "platform/gtk/testing/clipboard_manager.h"
+#include "platform/gtk/testing/close_button.h"
+#include "platform/gtk/testing/test_support.h"
 #include "platform/posix/testing/test_tree.h"
 
 namespace tressik {

@@ -15,7 +15,7 @@ add_library(tressik_desktop STATIC
   platform/gtk/desktop_loader.cc
   platform/gtk/message_box.cc
 )
-target_link_libraries(tressik_desktop PUBLIC tressik_posix_base ${CMAKE_DL_LIBS})
+target_link_libraries(tressik_desktop PUBLIC tressik_posix ${CMAKE_DL_LIBS})
 target_compile_definitions(tressik_desktop PRIVATE
   TRESSIK_MODULE_NAME="${TRESSIK_MODULE_NAME}"
   TRESSIK_INSTALLED_MODULE="${TRESSIK_MODULE_FROM_PROGRAM}"

@@ -17,18 +17,37 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "platform/gtk/json_value.h"
-#include "platform/gtk/test_support.h"
-#include "platform/gtk/virtual_pointer.h"
+#include "platform/gtk/testing/test_support.h"
+#include "platform/gtk/testing/virtual_pointer.h"
 #include "platform/posix/testing/test_tree.h"
 
 namespace tressik {
 namespace {
 
 using namespace desktop_test;
+using Json = nlohmann::json;
+
+// What swaymsg prints, read leniently: a member that is missing, or of
+// another kind than asked for, reads as nothing (null, 0, "" or no items).
+const Json& Member(const Json& node, const char* name) {
+  static const Json kNothing;
+  if (!node.is_object()) return kNothing;
+  const auto found = node.find(name);
+  return found != node.end() ? *found : kNothing;
+}
+
+const Json& Items(const Json& node) {
+  static const Json kNoItems = Json::array();
+  return node.is_array() ? node : kNoItems;
+}
+
+double Number(const Json& node) { return node.is_number() ? node.get<double>() : 0; }
+
+std::string Text(const Json& node) { return node.is_string() ? node.get<std::string>() : ""; }
 
 // A folder under /tmp that only the compositor's user may enter, as
 // XDG_RUNTIME_DIR must be.
@@ -196,7 +215,7 @@ class WaylandTest : public ::testing::Test {
         seconds(10)))
         << "sway opened no IPC socket";
     setenv("SWAYSOCK", ipc.c_str(), 1);
-    ASSERT_TRUE(Await([] { return !Layout().items.empty(); }, seconds(10))) << "sway has no output";
+    ASSERT_TRUE(Await([] { return !Layout().empty(); }, seconds(10))) << "sway has no output";
 
     if (devices == kKeyboardAndPointer) {
       // A bare `wtype -k Escape` is often lost: its keyboard appears while
@@ -216,24 +235,27 @@ class WaylandTest : public ::testing::Test {
     }
   }
 
-  static JsonValue SwayMessage(const std::string& type) {
-    return ParseJson(Capture({"swaymsg", "--raw", "--type", type}).out);
+  // What sway answers; null when the answer is not JSON.
+  static Json SwayMessage(const std::string& type) {
+    return Json::parse(Capture({"swaymsg", "--raw", "--type", type}).out, nullptr,
+                       /*allow_exceptions=*/false);
   }
 
   // The active outputs.
-  static JsonValue Layout() {
-    JsonValue active;
-    active.kind = JsonValue::kArray;
-    for (const JsonValue& output : SwayMessage("get_outputs").items) {
-      if (output["active"].boolean) active.items.push_back(output);
+  static std::vector<Json> Layout() {
+    std::vector<Json> active;
+    const Json outputs = SwayMessage("get_outputs");
+    for (const Json& output : Items(outputs)) {
+      if (Member(output, "active") == true) active.push_back(output);
     }
     return active;
   }
 
   static bool SeatHas(const std::string& type) {
-    for (const JsonValue& seat : SwayMessage("get_seats").items) {
-      for (const JsonValue& device : seat["devices"].items) {
-        if (device["type"].text == type) return true;
+    const Json seats = SwayMessage("get_seats");
+    for (const Json& seat : Items(seats)) {
+      for (const Json& device : Items(Member(seat, "devices"))) {
+        if (Text(Member(device, "type")) == type) return true;
       }
     }
     return false;
@@ -255,17 +277,19 @@ class WaylandTest : public ::testing::Test {
     return exit_code;
   }
 
-  static Box Describe(const JsonValue& node, pid_t program) {
-    if (node["pid"].number == program && node["name"].text == "Tressik" &&
-        node["app_id"].text == "tressik") {
-      const JsonValue& rect = node["rect"];
-      const JsonValue& window = node["window_rect"];
-      return {true, static_cast<int>(rect["x"].number + window["x"].number),
-              static_cast<int>(rect["y"].number + window["y"].number),
-              static_cast<int>(window["width"].number), static_cast<int>(window["height"].number)};
+  static Box Describe(const Json& node, pid_t program) {
+    if (Number(Member(node, "pid")) == program && Text(Member(node, "name")) == "Tressik" &&
+        Text(Member(node, "app_id")) == "tressik") {
+      const Json& rect = Member(node, "rect");
+      const Json& window = Member(node, "window_rect");
+      const auto at = [](const Json& box, const char* name) {
+        return static_cast<int>(Number(Member(box, name)));
+      };
+      return {true, at(rect, "x") + at(window, "x"), at(rect, "y") + at(window, "y"),
+              at(window, "width"), at(window, "height")};
     }
     for (const char* children : {"nodes", "floating_nodes"}) {
-      for (const JsonValue& child : node[children].items) {
+      for (const Json& child : Items(Member(node, children))) {
         const Box box = Describe(child, program);
         if (box.found) return box;
       }
@@ -333,9 +357,11 @@ class WaylandTest : public ::testing::Test {
   }
 
   void ClickAt(int x, int y) {
-    const JsonValue output = Layout().items.at(0)["rect"];
-    ASSERT_TRUE(Click(pointer_, x, y, static_cast<int>(output["width"].number),
-                      static_cast<int>(output["height"].number)));
+    const std::vector<Json> layout = Layout();
+    ASSERT_FALSE(layout.empty());
+    const Json& output = Member(layout.front(), "rect");
+    ASSERT_TRUE(Click(pointer_, x, y, static_cast<int>(Number(Member(output, "width"))),
+                      static_cast<int>(Number(Member(output, "height")))));
   }
 
   // Types with wtype, whose arguments `keys` are ("-k Escape", "-M ctrl a

@@ -1,4 +1,6 @@
-#include "platform/gtk/test_support.h"
+// What the desktop tests share: helper programs, a virtual X server, the
+// runs to go through.
+#include "platform/gtk/testing/test_support.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,3 +1,4 @@
+// A stand-in for a clipboard manager on X11, for the tests.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
+// A stand-in for a clipboard manager on X11, for the tests.
 // Kept apart from the tests: Xlib's macros clash with GoogleTest's names.
-#include "platform/gtk/clipboard_manager.h"
+#include "platform/gtk/testing/clipboard_manager.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
