@@ -126,7 +126,10 @@ add_library(tressik_gtk_testing STATIC
 target_include_directories(tressik_gtk_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tressik_gtk_testing PUBLIC tressik_posix_testing
   PkgConfig::X11 PkgConfig::WAYLAND_CLIENT Threads::Threads)
-target_compile_definitions(tressik_gtk_testing PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>")
+target_compile_definitions(tressik_gtk_testing PRIVATE
+  TRESSIK_BINARY="$<TARGET_FILE:tressik>"
+  TRESSIK_KEEPER="$<TARGET_FILE:tressik_keeper>"
+)
 
 add_executable(desktop_tests
   platform/gtk/desktop_test.cc
@@ -138,7 +141,7 @@ target_compile_definitions(desktop_tests PRIVATE
   TRESSIK_BINARY="$<TARGET_FILE:tressik>"
   TRESSIK_BUILD_DIR="${CMAKE_BINARY_DIR}"
 )
-add_dependencies(desktop_tests tressik tressik_gtk)
+add_dependencies(desktop_tests tressik tressik_gtk tressik_keeper)
 # One at a time: each starts display servers and times what it sees.
 gtest_discover_tests(desktop_tests
   DISCOVERY_TIMEOUT 30

@@ -18,6 +18,8 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,8 @@ class WaylandTest : public ::testing::Test {
   void TearDown() override {
     if (root_.empty()) return;                          // skipped
     if (program_ > 0) WaitFor(program_, Clock::now());  // kills it if it still runs
+    if (copier_ > 0) WaitFor(copier_, Clock::now());
+    EndKeepers();
     CloseVirtualPointer(pointer_);
     if (keyboard_ > 0) WaitFor(keyboard_, Clock::now());
     if (HasFailure() && !compositor_.log_path.empty()) std::cerr << ReadFile(compositor_.log_path);
@@ -395,7 +399,18 @@ class WaylandTest : public ::testing::Test {
     }
   }
 
+  // The types the clipboard offers, one a line, sorted.
+  static std::string OfferedTypes() {
+    std::istringstream lines(Capture({"wl-paste", "--list-types"}).out);
+    std::set<std::string> types;
+    for (std::string line; std::getline(lines, line);) types.insert(line);
+    std::string listed;
+    for (const std::string& type : types) listed += type + "\n";
+    return listed;
+  }
+
   Compositor compositor_;
+  pid_t copier_ = -1;
   std::string socket_;
   pid_t keyboard_ = -1;
   VirtualPointer pointer_;
@@ -463,6 +478,7 @@ TEST_F(WaylandTest, OffersTheReportAtTheFirstClickWhenThereIsNoKeyboard) {
   EXPECT_EQ(ReadFile(err_path_), "");
 }
 
+// What never reached the clipboard is not put there after the run either.
 TEST_F(WaylandTest, EndsNormallyWhenClosedWithoutEverHavingInput) {
   StartSway(kNone);
   Start({});
@@ -471,8 +487,51 @@ TEST_F(WaylandTest, EndsNormallyWhenClosedWithoutEverHavingInput) {
   EXPECT_NE(ReadClipboard("text/plain").exit_code, 0);
   RequestClose();
   EXPECT_EQ(Finish(), 0);
+  EXPECT_TRUE(Keepers().empty());
+  EXPECT_NE(ReadClipboard("text/plain").exit_code, 0);
   EXPECT_EQ(ReadFile(out_path_), "");
   EXPECT_EQ(ReadFile(err_path_), "");
+}
+
+// After the run, a keeper of its own serves the list in every type that the
+// box offered, byte for byte. It is detached from the run, holds none of its
+// streams, and ends as soon as another program copies something.
+TEST_F(WaylandTest, KeepsTheListAfterTheRunUntilAnotherProgramCopies) {
+  StartSway(kKeyboardAndPointer);
+  test_tree::MakeFile(root_ + "/a.txt");
+  test_tree::MakeFile(root_ + "/b.\xe9");
+  const std::string report = "txt\n\xe9\n";
+  Start({root_});
+  ASSERT_TRUE(FindBox().found) << "no box on sway";
+  ExpectClipboardHolds(report);
+  const std::string types = OfferedTypes();
+  Type({"-k", "Escape"});
+  EXPECT_EQ(Finish(seconds(3)), 0);
+  ExpectClipboardHolds(report);
+  EXPECT_EQ(OfferedTypes(), types);
+  const std::vector<pid_t> keepers = Keepers();
+  ASSERT_EQ(keepers.size(), 1u);
+  EXPECT_NE(getsid(keepers[0]), getsid(0));
+  for (int fd = 0; fd <= 2; ++fd) EXPECT_EQ(DescriptorTarget(keepers[0], fd), "/dev/null") << fd;
+
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  copier_ = Spawn({"wl-copy", "--foreground", "--paste-once", "other"}, null, null);
+  close(null);
+  EXPECT_TRUE(AwaitNoKeeper(seconds(1)));
+  EXPECT_EQ(ReadClipboard("text/plain").out, "other");
+}
+
+TEST_F(WaylandTest, TheKeeperEndsWhenTheCompositorDoes) {
+  StartSway(kKeyboardAndPointer);
+  test_tree::MakeFile(root_ + "/a.txt");
+  Start({root_});
+  ASSERT_TRUE(FindBox().found) << "no box on sway";
+  ExpectClipboardHolds("txt\n");
+  Type({"-k", "Escape"});
+  EXPECT_EQ(Finish(seconds(3)), 0);
+  EXPECT_EQ(Keepers().size(), 1u);
+  StopCompositor(compositor_);
+  EXPECT_TRUE(AwaitNoKeeper(seconds(2)));
 }
 
 // A Wayland session with XWayland names both displays; GTK takes Wayland,
@@ -535,6 +594,7 @@ TEST_F(WestonTest, ShowsTheBoxWithoutASeatAndEndsNormally) {
   kill(program_, SIGTERM);
   EXPECT_EQ(Finish(), 0);
   EXPECT_EQ(ReadFile(out_path_), "");
+  EXPECT_TRUE(Keepers().empty());
 }
 
 }  // namespace
