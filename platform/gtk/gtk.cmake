@@ -68,3 +68,17 @@ install(TARGETS tressik_gtk LIBRARY DESTINATION ${TRESSIK_MODULE_FOLDER})
 install(TARGETS tressik_keeper RUNTIME DESTINATION ${TRESSIK_MODULE_FOLDER})
 install(FILES platform/gtk/tressik.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES platform/gtk/tressik.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The file managers' context menus: "List extensions with Tressik" on the
+# selected files and folders. Dolphin reads service menus from kio/ in
+# Plasma 6 (and Plasma 5 since Frameworks 5.85), from kservices5/ before;
+# it shows a name found in both once.
+foreach(folder kio/servicemenus kservices5/ServiceMenus)
+  install(FILES platform/gtk/menus/dolphin.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/${folder} RENAME tressik.desktop)
+endforeach()
+install(FILES platform/gtk/menus/tressik.nemo_action DESTINATION ${CMAKE_INSTALL_DATADIR}/nemo/actions)
+install(FILES platform/gtk/menus/caja.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/file-manager/actions RENAME tressik.desktop)
+install(FILES platform/gtk/menus/tressik_nautilus.py
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/nautilus-python/extensions RENAME tressik.py)
