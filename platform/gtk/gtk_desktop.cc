@@ -27,7 +27,7 @@ using namespace tressik;
 
 // How long a clipboard manager has to answer before the keeper takes over,
 // and how long the keeper has to start and take the clipboard.
-constexpr std::chrono::milliseconds kManagerWait(750);
+constexpr std::chrono::milliseconds kManagerWait(500);
 constexpr std::chrono::milliseconds kKeeperWait(1500);
 
 // Whether the clipboard holds what the program put there: from the offer
