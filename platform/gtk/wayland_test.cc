@@ -518,7 +518,16 @@ TEST_F(WaylandTest, KeepsTheListAfterTheRunUntilAnotherProgramCopies) {
   copier_ = Spawn({"wl-copy", "--foreground", "--paste-once", "other"}, null, null);
   close(null);
   EXPECT_TRUE(AwaitNoKeeper(seconds(1)));
-  EXPECT_EQ(ReadClipboard("text/plain").out, "other");
+  // The keeper may end on the compositor's word before wl-copy's offer is
+  // the selection.
+  Output copied;
+  Await(
+      [&] {
+        copied = ReadClipboard("text/plain");
+        return copied.exit_code == 0;
+      },
+      seconds(2));
+  EXPECT_EQ(copied.out, "other");
 }
 
 TEST_F(WaylandTest, TheKeeperEndsWhenTheCompositorDoes) {
