@@ -94,7 +94,7 @@ add_executable(posix_tests
   platform/posix/read_ahead_test.cc
 )
 target_link_libraries(posix_tests PRIVATE
-  tressik_logic tressik_posix tressik_layer_testing tressik_posix_testing GTest::gtest_main)
+  tressik_logic tressik_desktop tressik_layer_testing tressik_posix_testing GTest::gtest_main)
 target_compile_definitions(posix_tests PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>")
 add_dependencies(posix_tests tressik)
 # These runs of the program are the ones without a desktop, wherever the
@@ -112,26 +112,40 @@ if(NOT TARGET tressik_gtk OR TRESSIK_SANITIZE)
 endif()
 pkg_check_modules(X11 IMPORTED_TARGET x11)
 pkg_check_modules(WAYLAND_CLIENT IMPORTED_TARGET wayland-client)
-if(NOT X11_FOUND OR NOT WAYLAND_CLIENT_FOUND)
+find_package(nlohmann_json 3 QUIET)
+if(NOT X11_FOUND OR NOT WAYLAND_CLIENT_FOUND OR NOT nlohmann_json_FOUND)
+  message(STATUS "Xlib, wayland-client or nlohmann-json missing: no desktop tests")
   return()
 endif()
+
+# What the desktop tests use to drive the displays: processes with
+# deadlines, a virtual X server, a clipboard manager, a close button and a
+# virtual pointer.
+add_library(tressik_gtk_testing STATIC
+  platform/gtk/testing/clipboard_manager.cc
+  platform/gtk/testing/close_button.cc
+  platform/gtk/testing/test_support.cc
+  platform/gtk/testing/virtual_pointer.cc
+)
+target_include_directories(tressik_gtk_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(tressik_gtk_testing PUBLIC tressik_posix_testing
+  PkgConfig::X11 PkgConfig::WAYLAND_CLIENT Threads::Threads)
+target_compile_definitions(tressik_gtk_testing PRIVATE
+  TRESSIK_BINARY="$<TARGET_FILE:tressik>"
+  TRESSIK_KEEPER="$<TARGET_FILE:tressik_keeper>"
+)
+
 add_executable(desktop_tests
   platform/gtk/desktop_test.cc
   platform/gtk/wayland_test.cc
-  platform/gtk/close_button.cc
-  platform/gtk/clipboard_manager.cc
-  platform/gtk/json_value.cc
-  platform/gtk/test_support.cc
-  platform/gtk/virtual_pointer.cc
 )
-target_include_directories(desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(desktop_tests PRIVATE tressik_posix_testing
-  PkgConfig::X11 PkgConfig::WAYLAND_CLIENT Threads::Threads GTest::gtest_main)
+target_link_libraries(desktop_tests PRIVATE tressik_gtk_testing nlohmann_json::nlohmann_json
+  GTest::gtest_main)
 target_compile_definitions(desktop_tests PRIVATE
   TRESSIK_BINARY="$<TARGET_FILE:tressik>"
   TRESSIK_BUILD_DIR="${CMAKE_BINARY_DIR}"
 )
-add_dependencies(desktop_tests tressik tressik_gtk)
+add_dependencies(desktop_tests tressik tressik_gtk tressik_keeper)
 # One at a time: each starts display servers and times what it sees.
 gtest_discover_tests(desktop_tests
   DISCOVERY_TIMEOUT 30

@@ -76,6 +76,7 @@ else()
   set(TRESSIK_LICENSE_PATH ${CMAKE_INSTALL_FULL_DOCDIR}/LICENSE)
 endif()
 set(TRESSIK_MODULE_PATH ${CMAKE_INSTALL_FULL_LIBDIR}/tressik/${TRESSIK_MODULE_NAME})
+set(TRESSIK_KEEPER_PATH ${CMAKE_INSTALL_FULL_LIBDIR}/tressik/tressik-keeper)
 
 # gzip -n leaves out the name and time of the file, which would change the
 # bytes from one build to the next.
@@ -127,6 +128,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Nautilus runs the context-menu entry only through nautilus-python.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS python3-nautilus)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # CPack indents each line after the summary itself and turns a blank line
 # into " ."; a line that already starts with a space would be shown verbatim.
@@ -134,8 +137,10 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${TRESSIK_SUMMARY}
 Drop files and folders on the Tressik icon, or name them on its command
 line: it looks at every named file and every file beneath every named
 folder, collects the distinct file extensions, copies the sorted list to
-the clipboard and shows it in a small window. Without a display it prints
-the list on standard output.
+the clipboard and shows it in a small window; the list stays on the
+clipboard after the window has closed. Dolphin, Nautilus, Nemo and Caja
+offer it in their context menus. Without a display it prints the list on
+standard output.
 
 It only reads names and statuses, never the files themselves.")
 include(CPack)

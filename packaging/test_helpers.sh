@@ -64,17 +64,40 @@ find_report_window() {
 wait_for_exit() {
   local pid=$1 seconds=$2
   for _ in $(seq 1 $((seconds * 10))); do
-    kill -0 "$pid" 2>/dev/null || return 0
+    # A zombie has ended too: not every reaper is quick.
+    case "$(ps -o stat= -p "$pid" 2>/dev/null)" in "" | Z*) return 0 ;; esac
     sleep 0.1
   done
   return 1
 }
 
-# True when the clipboard holds the bytes of FILE.
+# True when the clipboard holds the bytes of FILE, within five seconds.
 clipboard_holds() {
-  timeout 10 xclip -selection clipboard -o >"$1.clipboard" 2>/dev/null || true
+  for _ in $(seq 1 25); do
+    timeout 10 xclip -selection clipboard -o >"$1.clipboard" 2>/dev/null || true
+    cmp -s "$1.clipboard" "$1" && return 0
+    sleep 0.2
+  done
   cmp -s "$1.clipboard" "$1" || {
     echo "clipboard: [$(cat -A "$1.clipboard")], wanted: [$(cat -A "$1")]" >&2
     return 1
   }
+}
+
+# The programs of the keepers that are alive, one a line.
+keepers() {
+  local pid
+  for pid in $(ps -C tressik-keeper -o pid=,stat= | awk '$2 !~ /^Z/ { print $1 }'); do
+    readlink "/proc/$pid/exe" || true
+  done
+}
+
+# Waits up to five seconds until no keeper is alive; false if one still is.
+wait_for_no_keeper() {
+  for _ in $(seq 1 50); do
+    [ -z "$(keepers)" ] && return 0
+    sleep 0.1
+  done
+  echo "a keeper still runs: $(keepers)" >&2
+  return 1
 }

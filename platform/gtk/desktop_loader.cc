@@ -1,3 +1,5 @@
+// Finds the desktop module beside the program or in its installed folder,
+// and opens the display through it.
 #include "platform/gtk/desktop_loader.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// The desktop the program shows on, loaded on first use.
 #pragma once
 
 #include "platform/gtk/desktop_module.h"

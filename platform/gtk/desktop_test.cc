@@ -8,13 +8,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/gtk/clipboard_manager.h"
-#include "platform/gtk/close_button.h"
-#include "platform/gtk/test_support.h"
+#include "platform/gtk/testing/clipboard_manager.h"
+#include "platform/gtk/testing/close_button.h"
+#include "platform/gtk/testing/test_support.h"
 #include "platform/posix/testing/test_tree.h"
 
 namespace tressik {
@@ -54,7 +55,9 @@ class X11Test : public ::testing::Test {
   void TearDown() override {
     if (root_.empty()) return;                          // skipped
     if (program_ > 0) WaitFor(program_, Clock::now());  // kills it if it still runs
+    if (copier_ > 0) WaitFor(copier_, Clock::now());
     StopClipboardManager();
+    EndKeepers();
     test_tree::RemoveTree(root_);
     unlink(out_path_.c_str());
     unlink(err_path_.c_str());
@@ -75,15 +78,16 @@ class X11Test : public ::testing::Test {
   }
 
   // The running program's shown window titled exactly "Tressik", or "" when
-  // none appears. The window of an earlier run may linger for a moment.
-  std::string FindBox() const {
+  // none appears; any program's when it is not the one started (0). The
+  // window of an earlier run may linger for a moment.
+  std::string FindBox(bool of_the_program_started = true) const {
+    std::vector<std::string> search = {"xdotool", "search", "--all", "--onlyvisible"};
+    if (of_the_program_started) search.insert(search.end(), {"--pid", std::to_string(program_)});
+    search.insert(search.end(), {"--name", "^Tressik$"});
     std::string box;
     Await(
         [&] {
-          std::istringstream windows(
-              Capture({"xdotool", "search", "--all", "--onlyvisible", "--pid",
-                       std::to_string(program_), "--name", "^Tressik$"})
-                  .out);
+          std::istringstream windows(Capture(search).out);
           for (std::string window; windows >> window;) {
             if (Capture({"xdotool", "getwindowname", window}).out == "Tressik\n") box = window;
           }
@@ -99,6 +103,38 @@ class X11Test : public ::testing::Test {
 
   static std::string ReadClipboard(const std::string& target) {
     return ReadSelection("clipboard", target);
+  }
+
+  // Checks every target of the clipboard against `report`.
+  static void ExpectClipboardHolds(const std::string& report) {
+    EXPECT_EQ(ReadClipboard("text/plain"), report);
+    EXPECT_EQ(ReadClipboard("STRING"), report);
+    EXPECT_EQ(ReadClipboard("TEXT"), report);
+    EXPECT_EQ(ReadClipboard("UTF8_STRING"), AsValidUtf8(report));
+    EXPECT_EQ(ReadClipboard("text/plain;charset=utf-8"), AsValidUtf8(report));
+  }
+
+  // Another program copies `text`, and serves it for one paste.
+  void CopyElsewhere(const std::string& text) {
+    const std::string path = root_ + ".copied";
+    std::ofstream(path) << text;
+    copier_ =
+        SpawnToFiles({"xclip", "-quiet", "-loops", "1", "-selection", "clipboard", "-i", path},
+                     "/dev/null", "/dev/null");
+  }
+
+  // The run of a folder with a name that is not UTF-8, dismissed with Return.
+  // The report it must leave on the clipboard.
+  std::string RunAndPressReturn() {
+    test_tree::MakeFile(root_ + "/a.txt");
+    test_tree::MakeFile(root_ + "/b.\xe9");
+    Start({root_});
+    const std::string box = FindBox();
+    EXPECT_NE(box, "");
+    PressKey(box, "Return");
+    // GTK waited ten seconds for a manager that does not answer.
+    EXPECT_EQ(Finish(seconds(3)), 0);
+    return "txt\n\xe9\n";
   }
 
   static std::pair<int, int> SizeOf(const std::string& window) {
@@ -119,6 +155,7 @@ class X11Test : public ::testing::Test {
   static XServer server_;
   std::string root_, out_path_, err_path_;
   pid_t program_ = -1;
+  pid_t copier_ = -1;
 };
 
 std::string X11Test::missing_;
@@ -206,15 +243,57 @@ TEST_F(X11Test, EndsNormallyWhenAskedToEnd) {
 }
 
 TEST_F(X11Test, HandsTheReportToAClipboardManagerBeforeItEnds) {
-  test_tree::MakeFile(root_ + "/a.txt");
-  test_tree::MakeFile(root_ + "/b.\xe9");
   ASSERT_TRUE(StartClipboardManager());
-  Start({root_});
-  const std::string box = FindBox();
+  RunAndPressReturn();
+  EXPECT_EQ(StopClipboardManager(), "txt\n\xe9\n");
+  EXPECT_TRUE(Keepers().empty());
+}
+
+// After the run, a keeper of its own serves the list in every target, byte
+// for byte. It is detached from the run, holds none of its streams, and ends
+// as soon as another program copies something.
+TEST_F(X11Test, KeepsTheListAfterTheRunUntilAnotherProgramCopies) {
+  const std::string report = RunAndPressReturn();
+  ExpectClipboardHolds(report);
+  const std::vector<pid_t> keepers = Keepers();
+  ASSERT_EQ(keepers.size(), 1u);
+  EXPECT_NE(getsid(keepers[0]), getsid(0));
+  for (int fd = 0; fd <= 2; ++fd) EXPECT_EQ(DescriptorTarget(keepers[0], fd), "/dev/null") << fd;
+  CopyElsewhere("other");
+  EXPECT_TRUE(AwaitNoKeeper(seconds(1)));
+  EXPECT_EQ(ReadClipboard("text/plain"), "other");
+}
+
+TEST_F(X11Test, KeepsTheListItselfWhenTheClipboardManagerDoesNotAnswer) {
+  ASSERT_TRUE(StartClipboardManager(/*answer=*/false));
+  ExpectClipboardHolds(RunAndPressReturn());
+  EXPECT_EQ(Keepers().size(), 1u);
+}
+
+TEST_F(X11Test, TheKeeperEndsWhenItsDisplayCloses) {
+  XServer own = StartXServer(640, 480);
+  ASSERT_NE(own.display, "");
+  setenv("DISPLAY", own.display.c_str(), 1);
+  RunAndPressReturn();
+  EXPECT_EQ(Keepers().size(), 1u);
+  StopXServer(own);
+  EXPECT_TRUE(AwaitNoKeeper(seconds(2)));
+  setenv("DISPLAY", server_.display.c_str(), 1);
+}
+
+// The keeper holds none of the run's descriptors, so a command substitution
+// ends with the run, as soon as the box is closed.
+TEST_F(X11Test, ACommandSubstitutionEndsWhenTheBoxCloses) {
+  test_tree::MakeFile(root_ + "/a.txt");
+  program_ = SpawnToFiles({"sh", "-c", "out=$(\"$0\" \"$1\"); printf '[%s]' \"$out\"",
+                           TRESSIK_BINARY, root_ + "/a.txt"},
+                          out_path_, err_path_);
+  const std::string box = FindBox(/*of_the_program_started=*/false);
   ASSERT_NE(box, "");
   PressKey(box, "Return");
-  EXPECT_EQ(Finish(), 0);
-  EXPECT_EQ(StopClipboardManager(), "txt\n\xe9\n");
+  EXPECT_EQ(Finish(seconds(3)), 0);
+  EXPECT_EQ(ReadFile(out_path_), "[]");
+  EXPECT_EQ(Keepers().size(), 1u);
 }
 
 TEST_F(X11Test, PrintsTheReportWhenTheDesktopCannotBeHad) {

@@ -15,7 +15,7 @@ add_library(tressik_desktop STATIC
   platform/gtk/desktop_loader.cc
   platform/gtk/message_box.cc
 )
-target_link_libraries(tressik_desktop PUBLIC tressik_posix_base ${CMAKE_DL_LIBS})
+target_link_libraries(tressik_desktop PUBLIC tressik_posix ${CMAKE_DL_LIBS})
 target_compile_definitions(tressik_desktop PRIVATE
   TRESSIK_MODULE_NAME="${TRESSIK_MODULE_NAME}"
   TRESSIK_INSTALLED_MODULE="${TRESSIK_MODULE_FROM_PROGRAM}"
@@ -30,13 +30,55 @@ if(NOT GTK3_FOUND)
   return()
 endif()
 
-add_library(tressik_gtk MODULE platform/gtk/gtk_desktop.cc)
+pkg_check_modules(TRESSIK_WAYLAND IMPORTED_TARGET wayland-client)
+if(NOT TRESSIK_WAYLAND_FOUND)
+  message(STATUS "wayland-client not found: tressik will only print its report")
+  return()
+endif()
+
+# The forms the list takes on the clipboard, the same in the module and in
+# the keeper.
+add_library(tressik_clipboard_text STATIC platform/gtk/clipboard_text.cc)
+set_target_properties(tressik_clipboard_text PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_include_directories(tressik_clipboard_text PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(tressik_clipboard_text PUBLIC PkgConfig::GTK3)
+
+add_library(tressik_gtk MODULE
+  platform/gtk/clipboard_handover.cc
+  platform/gtk/gtk_desktop.cc
+  platform/gtk/keeper_start.cc
+)
 set_target_properties(tressik_gtk PROPERTIES
   OUTPUT_NAME tressik-gtk PREFIX "" SUFFIX ".so" CXX_VISIBILITY_PRESET hidden)
-target_include_directories(tressik_gtk PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(tressik_gtk PRIVATE PkgConfig::GTK3)
-add_dependencies(tressik tressik_gtk)
+target_link_libraries(tressik_gtk PRIVATE tressik_clipboard_text ${CMAKE_DL_LIBS})
+
+# The keeper: serves the list on the clipboard after the run has ended. It
+# lies beside the module, which starts it.
+add_executable(tressik_keeper
+  platform/gtk/data_control_protocol.cc
+  platform/gtk/keeper.cc
+  platform/gtk/wayland_keeper.cc
+  platform/gtk/x11_keeper.cc
+)
+set_target_properties(tressik_keeper PROPERTIES OUTPUT_NAME tressik-keeper)
+target_link_libraries(tressik_keeper PRIVATE tressik_clipboard_text PkgConfig::TRESSIK_WAYLAND)
+add_dependencies(tressik tressik_gtk tressik_keeper)
 
 install(TARGETS tressik_gtk LIBRARY DESTINATION ${TRESSIK_MODULE_FOLDER})
+install(TARGETS tressik_keeper RUNTIME DESTINATION ${TRESSIK_MODULE_FOLDER})
 install(FILES platform/gtk/tressik.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES platform/gtk/tressik.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The file managers' context menus: "List extensions with Tressik" on the
+# selected files and folders. Dolphin reads service menus from kio/ in
+# Plasma 6 (and Plasma 5 since Frameworks 5.85), from kservices5/ before;
+# it shows a name found in both once.
+foreach(folder kio/servicemenus kservices5/ServiceMenus)
+  install(FILES platform/gtk/menus/dolphin.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/${folder} RENAME tressik.desktop)
+endforeach()
+install(FILES platform/gtk/menus/tressik.nemo_action DESTINATION ${CMAKE_INSTALL_DATADIR}/nemo/actions)
+install(FILES platform/gtk/menus/caja.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/file-manager/actions RENAME tressik.desktop)
+install(FILES platform/gtk/menus/tressik_nautilus.py
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/nautilus-python/extensions RENAME tressik.py)

@@ -9,49 +9,34 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/gtk/clipboard_handover.h"
+#include "platform/gtk/clipboard_text.h"
 #include "platform/gtk/desktop_module.h"
+#include "platform/gtk/keeper_start.h"
 
 namespace {
 
-// What the program put on the clipboard; served until the program ends or
+using namespace tressik;
+
+// How long a clipboard manager has to answer before the keeper takes over,
+// and how long the keeper has to start and take the clipboard.
+constexpr std::chrono::milliseconds kManagerWait(500);
+constexpr std::chrono::milliseconds kKeeperWait(1500);
+
+// Whether the clipboard holds what the program put there: from the offer
+// until another program takes it over.
+bool holds_clipboard = false;
+
+// What the program put on the clipboard, served until the program ends or
 // another program takes the selection over.
-std::string served_text;
-
-enum TextForm : guint { kExactBytes, kValidUtf8 };
-
-// The plain-text targets get the bytes exactly as the program gave them. The
-// UTF-8 ones promise valid UTF-8 to whoever pastes, so there a byte that
-// cannot be read as UTF-8 becomes a replacement mark.
-const GtkTargetEntry kTargets[] = {
-    {const_cast<gchar*>("UTF8_STRING"), 0, kValidUtf8},
-    {const_cast<gchar*>("text/plain;charset=utf-8"), 0, kValidUtf8},
-    {const_cast<gchar*>("text/plain"), 0, kExactBytes},
-    {const_cast<gchar*>("STRING"), 0, kExactBytes},
-    {const_cast<gchar*>("TEXT"), 0, kExactBytes},
-};
-
-void ServeSelection(GtkClipboard* /*clipboard*/, GtkSelectionData* selection, guint form,
-                    gpointer /*data*/) {
-  GdkAtom type = gtk_selection_data_get_target(selection);
-  if (type == gdk_atom_intern_static_string("TEXT")) type = GDK_TARGET_STRING;
-  if (form == kValidUtf8 && !g_utf8_validate(served_text.data(), served_text.size(), nullptr)) {
-    gchar* valid = g_utf8_make_valid(served_text.data(), served_text.size());
-    gtk_selection_data_set(selection, type, 8, reinterpret_cast<const guchar*>(valid),
-                           static_cast<gint>(std::strlen(valid)));
-    g_free(valid);
-    return;
-  }
-  gtk_selection_data_set(selection, type, 8, reinterpret_cast<const guchar*>(served_text.data()),
-                         static_cast<gint>(served_text.size()));
-}
-
-void ForgetSelection(GtkClipboard* /*clipboard*/, gpointer /*data*/) {}
+ClipboardOffer served = {"", [] { holds_clipboard = false; }};
 
 bool OnWayland() {
 #ifdef GDK_WINDOWING_WAYLAND
@@ -64,16 +49,12 @@ bool OnWayland() {
 // GTK offers the selection through the display's seat, and crashes when
 // there is none: a compositor without any input device, such as weston's
 // headless backend, has no seat, and then the text is simply not offered.
+bool HasSeat() { return gdk_display_get_default_seat(gdk_display_get_default()) != nullptr; }
+
 bool OfferSelection() {
-  if (gdk_display_get_default_seat(gdk_display_get_default()) == nullptr) return false;
-  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
-  if (!gtk_clipboard_set_with_data(clipboard, kTargets, G_N_ELEMENTS(kTargets), ServeSelection,
-                                   ForgetSelection, nullptr)) {
-    return false;
-  }
-  // Only X11 has clipboard managers to hand the text to when the run ends.
-  if (!OnWayland()) gtk_clipboard_set_can_store(clipboard, nullptr, 0);  // every target
-  return true;
+  if (!HasSeat()) return false;
+  holds_clipboard = OfferOnClipboard(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), &served);
+  return holds_clipboard;
 }
 
 // On Wayland a client may take the selection only with the serial of an
@@ -109,7 +90,7 @@ void OfferOnFirstSerial(GdkEvent* event, gpointer /*data*/) {
 
 int SetClipboardText(const char* bytes, std::size_t size) {
   if (size > G_MAXINT) return 0;  // more than a selection can carry
-  served_text.assign(bytes, size);
+  served.text.assign(bytes, size);
   if (OnWayland()) {
     offer_pending = true;
     return 1;
@@ -117,12 +98,17 @@ int SetClipboardText(const char* bytes, std::size_t size) {
   return OfferSelection() ? 1 : 0;
 }
 
-// GTK 3 can hand a selection over to a clipboard manager only on X11. On
-// Wayland the text stays pasteable after the run only where the desktop
-// keeps what was copied (README.md).
+// What the program put on the clipboard outlives it: on X11 a clipboard
+// manager that answers in time saves it; otherwise the keeper, a small
+// program of its own, serves it on. Nothing is kept that the clipboard no
+// longer holds: never offered (no input on Wayland, no seat), or since
+// replaced by another program's.
 void KeepClipboard() {
   offer_pending = false;
-  if (!OnWayland()) gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  if (!holds_clipboard) return;
+  if (!OnWayland() && HandOverToClipboardManager(kManagerWait)) return;
+  if (!holds_clipboard) return;  // taken over while the manager was asked
+  StartKeeper(OnWayland() ? kWaylandKeeper : kX11Keeper, served.text, kKeeperWait);
 }
 
 // The part of the screen that windows may cover, where the box must fit.

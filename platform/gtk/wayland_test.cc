@@ -17,18 +17,39 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/gtk/json_value.h"
-#include "platform/gtk/test_support.h"
-#include "platform/gtk/virtual_pointer.h"
+#include "platform/gtk/testing/test_support.h"
+#include "platform/gtk/testing/virtual_pointer.h"
 #include "platform/posix/testing/test_tree.h"
 
 namespace tressik {
 namespace {
 
 using namespace desktop_test;
+using Json = nlohmann::json;
+
+// What swaymsg prints, read leniently: a member that is missing, or of
+// another kind than asked for, reads as nothing (null, 0, "" or no items).
+const Json& Member(const Json& node, const char* name) {
+  static const Json kNothing;
+  if (!node.is_object()) return kNothing;
+  const auto found = node.find(name);
+  return found != node.end() ? *found : kNothing;
+}
+
+const Json& Items(const Json& node) {
+  static const Json kNoItems = Json::array();
+  return node.is_array() ? node : kNoItems;
+}
+
+double Number(const Json& node) { return node.is_number() ? node.get<double>() : 0; }
+
+std::string Text(const Json& node) { return node.is_string() ? node.get<std::string>() : ""; }
 
 // A folder under /tmp that only the compositor's user may enter, as
 // XDG_RUNTIME_DIR must be.
@@ -167,6 +188,8 @@ class WaylandTest : public ::testing::Test {
   void TearDown() override {
     if (root_.empty()) return;                          // skipped
     if (program_ > 0) WaitFor(program_, Clock::now());  // kills it if it still runs
+    if (copier_ > 0) WaitFor(copier_, Clock::now());
+    EndKeepers();
     CloseVirtualPointer(pointer_);
     if (keyboard_ > 0) WaitFor(keyboard_, Clock::now());
     if (HasFailure() && !compositor_.log_path.empty()) std::cerr << ReadFile(compositor_.log_path);
@@ -196,7 +219,7 @@ class WaylandTest : public ::testing::Test {
         seconds(10)))
         << "sway opened no IPC socket";
     setenv("SWAYSOCK", ipc.c_str(), 1);
-    ASSERT_TRUE(Await([] { return !Layout().items.empty(); }, seconds(10))) << "sway has no output";
+    ASSERT_TRUE(Await([] { return !Layout().empty(); }, seconds(10))) << "sway has no output";
 
     if (devices == kKeyboardAndPointer) {
       // A bare `wtype -k Escape` is often lost: its keyboard appears while
@@ -216,24 +239,27 @@ class WaylandTest : public ::testing::Test {
     }
   }
 
-  static JsonValue SwayMessage(const std::string& type) {
-    return ParseJson(Capture({"swaymsg", "--raw", "--type", type}).out);
+  // What sway answers; null when the answer is not JSON.
+  static Json SwayMessage(const std::string& type) {
+    return Json::parse(Capture({"swaymsg", "--raw", "--type", type}).out, nullptr,
+                       /*allow_exceptions=*/false);
   }
 
   // The active outputs.
-  static JsonValue Layout() {
-    JsonValue active;
-    active.kind = JsonValue::kArray;
-    for (const JsonValue& output : SwayMessage("get_outputs").items) {
-      if (output["active"].boolean) active.items.push_back(output);
+  static std::vector<Json> Layout() {
+    std::vector<Json> active;
+    const Json outputs = SwayMessage("get_outputs");
+    for (const Json& output : Items(outputs)) {
+      if (Member(output, "active") == true) active.push_back(output);
     }
     return active;
   }
 
   static bool SeatHas(const std::string& type) {
-    for (const JsonValue& seat : SwayMessage("get_seats").items) {
-      for (const JsonValue& device : seat["devices"].items) {
-        if (device["type"].text == type) return true;
+    const Json seats = SwayMessage("get_seats");
+    for (const Json& seat : Items(seats)) {
+      for (const Json& device : Items(Member(seat, "devices"))) {
+        if (Text(Member(device, "type")) == type) return true;
       }
     }
     return false;
@@ -255,17 +281,19 @@ class WaylandTest : public ::testing::Test {
     return exit_code;
   }
 
-  static Box Describe(const JsonValue& node, pid_t program) {
-    if (node["pid"].number == program && node["name"].text == "Tressik" &&
-        node["app_id"].text == "tressik") {
-      const JsonValue& rect = node["rect"];
-      const JsonValue& window = node["window_rect"];
-      return {true, static_cast<int>(rect["x"].number + window["x"].number),
-              static_cast<int>(rect["y"].number + window["y"].number),
-              static_cast<int>(window["width"].number), static_cast<int>(window["height"].number)};
+  static Box Describe(const Json& node, pid_t program) {
+    if (Number(Member(node, "pid")) == program && Text(Member(node, "name")) == "Tressik" &&
+        Text(Member(node, "app_id")) == "tressik") {
+      const Json& rect = Member(node, "rect");
+      const Json& window = Member(node, "window_rect");
+      const auto at = [](const Json& box, const char* name) {
+        return static_cast<int>(Number(Member(box, name)));
+      };
+      return {true, at(rect, "x") + at(window, "x"), at(rect, "y") + at(window, "y"),
+              at(window, "width"), at(window, "height")};
     }
     for (const char* children : {"nodes", "floating_nodes"}) {
-      for (const JsonValue& child : node[children].items) {
+      for (const Json& child : Items(Member(node, children))) {
         const Box box = Describe(child, program);
         if (box.found) return box;
       }
@@ -333,9 +361,11 @@ class WaylandTest : public ::testing::Test {
   }
 
   void ClickAt(int x, int y) {
-    const JsonValue output = Layout().items.at(0)["rect"];
-    ASSERT_TRUE(Click(pointer_, x, y, static_cast<int>(output["width"].number),
-                      static_cast<int>(output["height"].number)));
+    const std::vector<Json> layout = Layout();
+    ASSERT_FALSE(layout.empty());
+    const Json& output = Member(layout.front(), "rect");
+    ASSERT_TRUE(Click(pointer_, x, y, static_cast<int>(Number(Member(output, "width"))),
+                      static_cast<int>(Number(Member(output, "height")))));
   }
 
   // Types with wtype, whose arguments `keys` are ("-k Escape", "-M ctrl a
@@ -369,7 +399,18 @@ class WaylandTest : public ::testing::Test {
     }
   }
 
+  // The types the clipboard offers, one a line, sorted.
+  static std::string OfferedTypes() {
+    std::istringstream lines(Capture({"wl-paste", "--list-types"}).out);
+    std::set<std::string> types;
+    for (std::string line; std::getline(lines, line);) types.insert(line);
+    std::string listed;
+    for (const std::string& type : types) listed += type + "\n";
+    return listed;
+  }
+
   Compositor compositor_;
+  pid_t copier_ = -1;
   std::string socket_;
   pid_t keyboard_ = -1;
   VirtualPointer pointer_;
@@ -437,6 +478,7 @@ TEST_F(WaylandTest, OffersTheReportAtTheFirstClickWhenThereIsNoKeyboard) {
   EXPECT_EQ(ReadFile(err_path_), "");
 }
 
+// What never reached the clipboard is not put there after the run either.
 TEST_F(WaylandTest, EndsNormallyWhenClosedWithoutEverHavingInput) {
   StartSway(kNone);
   Start({});
@@ -445,8 +487,60 @@ TEST_F(WaylandTest, EndsNormallyWhenClosedWithoutEverHavingInput) {
   EXPECT_NE(ReadClipboard("text/plain").exit_code, 0);
   RequestClose();
   EXPECT_EQ(Finish(), 0);
+  EXPECT_TRUE(Keepers().empty());
+  EXPECT_NE(ReadClipboard("text/plain").exit_code, 0);
   EXPECT_EQ(ReadFile(out_path_), "");
   EXPECT_EQ(ReadFile(err_path_), "");
+}
+
+// After the run, a keeper of its own serves the list in every type that the
+// box offered, byte for byte. It is detached from the run, holds none of its
+// streams, and ends as soon as another program copies something.
+TEST_F(WaylandTest, KeepsTheListAfterTheRunUntilAnotherProgramCopies) {
+  StartSway(kKeyboardAndPointer);
+  test_tree::MakeFile(root_ + "/a.txt");
+  test_tree::MakeFile(root_ + "/b.\xe9");
+  const std::string report = "txt\n\xe9\n";
+  Start({root_});
+  ASSERT_TRUE(FindBox().found) << "no box on sway";
+  ExpectClipboardHolds(report);
+  const std::string types = OfferedTypes();
+  Type({"-k", "Escape"});
+  EXPECT_EQ(Finish(seconds(3)), 0);
+  ExpectClipboardHolds(report);
+  EXPECT_EQ(OfferedTypes(), types);
+  const std::vector<pid_t> keepers = Keepers();
+  ASSERT_EQ(keepers.size(), 1u);
+  EXPECT_NE(getsid(keepers[0]), getsid(0));
+  for (int fd = 0; fd <= 2; ++fd) EXPECT_EQ(DescriptorTarget(keepers[0], fd), "/dev/null") << fd;
+
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  copier_ = Spawn({"wl-copy", "--foreground", "--paste-once", "other"}, null, null);
+  close(null);
+  EXPECT_TRUE(AwaitNoKeeper(seconds(1)));
+  // The keeper may end on the compositor's word before wl-copy's offer is
+  // the selection.
+  Output copied;
+  Await(
+      [&] {
+        copied = ReadClipboard("text/plain");
+        return copied.exit_code == 0;
+      },
+      seconds(2));
+  EXPECT_EQ(copied.out, "other");
+}
+
+TEST_F(WaylandTest, TheKeeperEndsWhenTheCompositorDoes) {
+  StartSway(kKeyboardAndPointer);
+  test_tree::MakeFile(root_ + "/a.txt");
+  Start({root_});
+  ASSERT_TRUE(FindBox().found) << "no box on sway";
+  ExpectClipboardHolds("txt\n");
+  Type({"-k", "Escape"});
+  EXPECT_EQ(Finish(seconds(3)), 0);
+  EXPECT_EQ(Keepers().size(), 1u);
+  StopCompositor(compositor_);
+  EXPECT_TRUE(AwaitNoKeeper(seconds(2)));
 }
 
 // A Wayland session with XWayland names both displays; GTK takes Wayland,
@@ -509,6 +603,7 @@ TEST_F(WestonTest, ShowsTheBoxWithoutASeatAndEndsNormally) {
   kill(program_, SIGTERM);
   EXPECT_EQ(Finish(), 0);
   EXPECT_EQ(ReadFile(out_path_), "");
+  EXPECT_TRUE(Keepers().empty());
 }
 
 }  // namespace

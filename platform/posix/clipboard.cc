@@ -1,8 +1,7 @@
-// Without a desktop there is no clipboard: it can never be opened, so the
-// copy ends at its first step. The rest keeps the calls well defined.
-#include "platform/clipboard.h"
+// Without a desktop there is no clipboard.
+#include "platform/posix/clipboard.h"
 
-namespace tressik {
+namespace tressik::posix {
 
 bool OpenClipboard() { return false; }
 bool EmptyClipboard() { return false; }
@@ -13,4 +12,4 @@ std::size_t MultiByteToWideChar(const char* /*text*/, std::size_t /*size*/, char
   return 0;
 }
 
-}  // namespace tressik
+}  // namespace tressik::posix

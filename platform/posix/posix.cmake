@@ -18,7 +18,8 @@ add_library(tressik_posix_base STATIC
 target_include_directories(tressik_posix_base PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tressik_posix_base PUBLIC tressik_platform_common)
 
-# The clipboard and message box of a system without a desktop.
+# The clipboard and message box of a system without a desktop, which the
+# desktop layer falls back on (tressik_desktop, platform/gtk/gtk.cmake).
 add_library(tressik_posix STATIC
   platform/posix/clipboard.cc
   platform/posix/message_box.cc

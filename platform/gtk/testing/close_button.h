@@ -1,3 +1,4 @@
+// The close button of a window manager, pressed for the tests.
 #pragma once
 
 namespace tressik {

@@ -1,5 +1,6 @@
+// A stand-in for a clipboard manager on X11, for the tests.
 // Kept apart from the tests: Xlib's macros clash with GoogleTest's names.
-#include "platform/gtk/clipboard_manager.h"
+#include "platform/gtk/testing/clipboard_manager.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -15,6 +16,7 @@ namespace {
 
 std::thread manager;
 std::atomic<bool> stopping{false};
+bool answers = true;
 std::string saved;
 
 // Waits up to five seconds for the answer to a conversion into `window`.
@@ -47,6 +49,7 @@ void Save(Display* display, Window window, const XSelectionRequestEvent& request
       XFree(bytes);
     }
   }
+  if (!answers) return;
   XEvent reply = {};
   reply.xselection.type = SelectionNotify;
   reply.xselection.requestor = request.requestor;
@@ -76,7 +79,7 @@ void Serve(Display* display, Window window) {
 
 }  // namespace
 
-bool StartClipboardManager() {
+bool StartClipboardManager(bool answer) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
   const Window window =
@@ -88,6 +91,7 @@ bool StartClipboardManager() {
     return false;
   }
   saved.clear();
+  answers = answer;
   stopping = false;
   manager = std::thread(Serve, display, window);
   return true;

@@ -1,3 +1,4 @@
+// A virtual mouse on a wlroots compositor, for the tests.
 #pragma once
 
 #include <string>

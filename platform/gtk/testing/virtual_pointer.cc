@@ -1,4 +1,5 @@
-#include "platform/gtk/virtual_pointer.h"
+// A virtual mouse on a wlroots compositor, for the tests.
+#include "platform/gtk/testing/virtual_pointer.h"
 
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>

@@ -84,6 +84,20 @@ std::string AsValidUtf8(const std::string& report);
 
 void Sleep(Clock::duration duration);
 
+// The keepers of the build under test (its tressik-keeper) that are alive,
+// on any display: zombies, which a slow reaper may leave, count as ended.
+std::vector<pid_t> Keepers();
+
+// Waits up to `limit` until no keeper of the build is alive; true when none is.
+bool AwaitNoKeeper(Clock::duration limit);
+
+// Ends every keeper of the build that is still alive, so that no test leaves
+// one behind, and says how many there were.
+int EndKeepers();
+
+// The path that descriptor `fd` of process `pid` refers to; "" when none.
+std::string DescriptorTarget(pid_t pid, int fd);
+
 // Calls `ready` every 20 ms until it returns true or `limit` has passed.
 template <typename Ready>
 bool Await(Ready ready, Clock::duration limit) {

@@ -1,4 +1,6 @@
-#include "platform/gtk/test_support.h"
+// What the desktop tests share: helper programs, a virtual X server, the
+// runs to go through.
+#include "platform/gtk/testing/test_support.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -231,6 +233,42 @@ std::string AsValidUtf8(const std::string& report) {
     }
   }
   return valid;
+}
+
+std::vector<pid_t> Keepers() {
+  std::vector<pid_t> keepers;
+  std::istringstream pids(Capture({"ps", "-e", "-o", "pid=,stat="}).out);
+  pid_t pid;
+  std::string state;
+  while (pids >> pid >> state) {
+    if (state[0] == 'Z') continue;
+    char exe[4096];
+    const ssize_t length =
+        readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1);
+    if (length > 0 && std::string(exe, static_cast<std::size_t>(length)) == TRESSIK_KEEPER) {
+      keepers.push_back(pid);
+    }
+  }
+  return keepers;
+}
+
+bool AwaitNoKeeper(Clock::duration limit) {
+  return Await([] { return Keepers().empty(); }, limit);
+}
+
+int EndKeepers() {
+  const std::vector<pid_t> keepers = Keepers();
+  for (pid_t keeper : keepers) kill(keeper, SIGKILL);
+  AwaitNoKeeper(seconds(5));
+  return static_cast<int>(keepers.size());
+}
+
+std::string DescriptorTarget(pid_t pid, int fd) {
+  char target[4096];
+  const ssize_t length =
+      readlink(("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd)).c_str(), target,
+               sizeof target - 1);
+  return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : "";
 }
 
 void Sleep(Clock::duration duration) { std::this_thread::sleep_for(duration); }

@@ -1,5 +1,6 @@
+// The close button of a window manager, pressed for the tests.
 // Kept apart from the tests: Xlib's macros clash with GoogleTest's names.
-#include "platform/gtk/close_button.h"
+#include "platform/gtk/testing/close_button.h"
 
 #include <X11/Xlib.h>
 
