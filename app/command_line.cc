@@ -1,3 +1,4 @@
+// Cutting the command-line tail into paths, and forming it from argv.
 #include "app/command_line.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The splitting and forming of command lines, as tables of cases.
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// One run: the set, the walk of each path, the report, the teardown.
 #include "app/win_main.h"
 
 #include <string>

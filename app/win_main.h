@@ -1,3 +1,4 @@
+// The program's entry: one run from the command-line tail to the exit code.
 #pragma once
 
 namespace tressik {

@@ -1,3 +1,4 @@
+// The order of one run's calls, against the recording stand-in.
 #include "app/win_main.h"
 
 #include <gtest/gtest.h>

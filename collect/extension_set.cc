@@ -1,3 +1,4 @@
+// Adding the extension of a path to the set.
 #include "collect/extension_set.h"
 
 namespace tressik {

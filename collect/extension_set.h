@@ -1,3 +1,4 @@
+// The ordered set of distinct extensions, and how a path gives one.
 #pragma once
 
 #include <cstddef>

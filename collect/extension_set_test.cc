@@ -1,3 +1,4 @@
+// Extensions of paths, and the order and uniqueness of the set.
 #include "collect/extension_set.h"
 
 #include <gtest/gtest.h>

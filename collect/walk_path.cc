@@ -1,3 +1,4 @@
+// The depth-first walk of one path, on a stack of its own.
 #include "collect/walk_path.h"
 
 #include <cstring>

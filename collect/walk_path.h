@@ -1,3 +1,4 @@
+// Walking a path and everything beneath it into the set.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The walk's calls, call for call, against the recording stand-in.
 #include "collect/walk_path.h"
 
 #include <gtest/gtest.h>

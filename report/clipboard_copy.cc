@@ -1,3 +1,4 @@
+// Placing the report on the clipboard, as 8-bit and Unicode text.
 #include "report/clipboard_copy.h"
 
 #include <cstring>

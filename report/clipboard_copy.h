@@ -1,3 +1,4 @@
+// Copying a text to the clipboard.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The clipboard copy's calls on every path, against the stand-in.
 #include "report/clipboard_copy.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Showing the report in the message box.
 #include "report/report_box.h"
 
 #include "platform/message_box.h"

@@ -1,3 +1,4 @@
+// The message box that shows the report.
 #pragma once
 
 #include <string>

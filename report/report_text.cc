@@ -1,3 +1,4 @@
+// Joining the set into the report text.
 #include "report/report_text.h"
 
 namespace tressik {

@@ -1,3 +1,4 @@
+// The report text: the extensions a line each, or "Drag files".
 #pragma once
 
 #include <string>

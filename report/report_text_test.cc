@@ -1,3 +1,4 @@
+// The report text of sets, as a table of cases.
 #include "report/report_text.h"
 
 #include <gtest/gtest.h>

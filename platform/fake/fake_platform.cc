@@ -1,3 +1,4 @@
+// The recording stand-in's scripted file system and clipboard.
 #include "platform/fake/fake_platform.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The program run as a user runs it, without a display.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>

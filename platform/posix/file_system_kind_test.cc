@@ -1,3 +1,4 @@
+// Which file systems the kernel makes up.
 #include "platform/posix/file_system_kind.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Status queries and folder searches on a real file system.
 #include "platform/file_system.h"
 
 #include <fcntl.h>

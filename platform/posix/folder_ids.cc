@@ -1,3 +1,4 @@
+// The open-addressing table of folder ids, one per device.
 #include "platform/posix/folder_ids.h"
 
 #include <cstdint>

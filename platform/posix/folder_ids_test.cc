@@ -1,3 +1,4 @@
+// The folder-id table: devices, growth and inode 0.
 #include "platform/posix/folder_ids.h"
 
 #include <gtest/gtest.h>

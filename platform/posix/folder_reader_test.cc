@@ -1,3 +1,4 @@
+// A listing that goes on, exactly, after its descriptor is given up.
 #include "platform/posix/folder_reader.h"
 
 #include <fcntl.h>

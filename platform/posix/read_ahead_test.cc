@@ -1,3 +1,4 @@
+// Walks with and without helpers, and a helper's warming of one folder.
 #include "platform/posix/read_ahead.h"
 
 #include <dirent.h>

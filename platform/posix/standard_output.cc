@@ -1,3 +1,4 @@
+// Writing the list to standard output, whatever kind of output it is.
 #include "platform/posix/standard_output.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// The list on standard output: where the report goes without a desktop.
 #pragma once
 
 namespace tressik {

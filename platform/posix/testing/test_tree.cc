@@ -1,3 +1,4 @@
+// Fixture trees, and runs of the program, for the POSIX tests.
 #include "platform/posix/testing/test_tree.h"
 
 #include <dirent.h>
