@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/common/testing/walk_with_settings.h"
+#include "platform/posix/read_ahead.h"
 #include "platform/posix/testing/mounts.h"
 #include "platform/posix/testing/test_tree.h"
 
@@ -164,6 +166,14 @@ TEST_F(MountedFileSystemTest, FuseZipGivesTheWholeListWhileItsInodeNumbersChange
   });
   EXPECT_EQ(set.size(), expected.size());
   EXPECT_EQ(most_threads, threads);
+  // Nor do the helpers of a walk that began elsewhere enter it.
+  struct stat outside;
+  ASSERT_EQ(stat(root_.c_str(), &outside), 0);
+  WarmedFolders warmed;
+  std::vector<FolderInWalkOrder> found;
+  const std::atomic<bool> going_on{false};
+  WarmFolder({{mount_, {}, 0, outside.st_dev}, ""}, warmed, found, going_on);
+  EXPECT_TRUE(found.empty());
 }
 
 std::string Repeat(const std::string& text, int times) {
