@@ -45,7 +45,9 @@ if(WIN32)
 
   # The Win32 layer against the file system and clipboard that Wine provides.
   add_executable(win32_tests
-    platform/win32/ansi_names_test.cc
+    platform/win32/named_paths_test.cc
+    platform/win32/wide_text_test.cc
+    platform/win32/folder_listing_test.cc
     platform/win32/file_system_test.cc
     platform/win32/clipboard_test.cc
     platform/win32/read_ahead_test.cc

@@ -14,7 +14,7 @@
 
 #include "app/command_line.h"
 #include "app/win_main.h"
-#include "platform/win32/ansi_names.h"
+#include "platform/win32/wide_text.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*runtime_tail*/, int show) {
   const std::string command_line = tressik::ToAnsiCodePage(::GetCommandLineW());

@@ -6,7 +6,9 @@ enable_language(RC)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
 add_library(tressik_win32 STATIC
-  platform/win32/ansi_names.cc
+  platform/win32/folder_listing.cc
+  platform/win32/named_paths.cc
+  platform/win32/wide_text.cc
   platform/win32/file_system.cc
   platform/win32/read_ahead.cc
   platform/win32/clipboard.cc
