@@ -12,6 +12,7 @@ add_library(tressik_win32 STATIC
   platform/win32/file_system.cc
   platform/win32/read_ahead.cc
   platform/win32/clipboard.cc
+  platform/win32/clipboard_owner.cc
   platform/win32/message_box.cc
 )
 target_include_directories(tressik_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
