@@ -18,7 +18,7 @@ dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
 [ -n "$dlls" ] || fail "no imports found"
 for dll in $dlls; do
   case "${dll,,}" in
-    kernel32.dll | user32.dll | msvcrt.dll | api-ms-win-crt-*.dll | api-ms-win-core-*.dll) ;;
+    kernel32.dll | user32.dll | gdi32.dll | msvcrt.dll | api-ms-win-crt-*.dll | api-ms-win-core-*.dll) ;;
     *) fail "imports a DLL that Windows does not provide: $dll" ;;
   esac
 done

@@ -13,8 +13,10 @@ add_library(tressik_win32 STATIC
   platform/win32/read_ahead.cc
   platform/win32/clipboard.cc
   platform/win32/clipboard_owner.cc
+  platform/win32/box_text.cc
   platform/win32/message_box.cc
 )
+target_link_libraries(tressik_win32 PRIVATE gdi32)
 target_include_directories(tressik_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tressik_win32 PUBLIC tressik_platform_common)
 
