@@ -25,7 +25,8 @@ done
 
 resources=$("$windres" -J coff -O rc -i "$exe")
 for resource in RT_GROUP_ICON VERSIONINFO RT_MANIFEST '"OriginalFilename", "Tressik.exe"' \
-  '"LegalCopyright", "Copyright (c) 2026 The Tressik developers"'; do
+  '"LegalCopyright", "Copyright (c) 2026 The Tressik developers"' \
+  '"CompanyName", "The Tressik developers"'; do
   grep -qF -- "$resource" <<<"$resources" || fail "no $resource among the resources"
 done
 
