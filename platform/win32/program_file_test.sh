@@ -23,6 +23,11 @@ for dll in $dlls; do
   esac
 done
 
+# DLLs that load later come from System32 only: the program asks for it by
+# name, since Windows 7 has the call only with an update.
+grep -qa SetDefaultDllDirectories "$exe" ||
+  fail "the program does not restrict where DLLs are loaded from"
+
 resources=$("$windres" -J coff -O rc -i "$exe")
 for resource in RT_GROUP_ICON VERSIONINFO RT_MANIFEST '"OriginalFilename", "Tressik.exe"' \
   '"LegalCopyright", "Copyright (c) 2026 The Tressik developers"' \
