@@ -45,7 +45,10 @@ if(WIN32)
 
   # The Win32 layer against the file system and clipboard that Wine provides.
   add_executable(win32_tests
-    platform/win32/ansi_names_test.cc
+    platform/win32/named_paths_test.cc
+    platform/win32/wide_text_test.cc
+    platform/win32/folder_listing_test.cc
+    platform/win32/box_text_test.cc
     platform/win32/file_system_test.cc
     platform/win32/clipboard_test.cc
     platform/win32/read_ahead_test.cc
@@ -63,6 +66,14 @@ if(WIN32)
             $<TARGET_FILE:Tressik> $<TARGET_FILE:launcher>)
   # Each run waits about two seconds for Wine to take the dismissed box away.
   set_tests_properties(end_to_end PROPERTIES TIMEOUT 300)
+  # Test helpers: what the box shows, and a program that holds the clipboard.
+  add_executable(box_probe platform/win32/testing/box_probe.cc)
+  add_executable(clipboard_holder platform/win32/testing/clipboard_holder.cc)
+  add_test(NAME drops
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/drop_test.sh
+            $<TARGET_FILE:Tressik> $<TARGET_FILE:launcher> $<TARGET_FILE:box_probe>
+            $<TARGET_FILE:clipboard_holder>)
+  set_tests_properties(drops PROPERTIES TIMEOUT 400)
   add_test(NAME program_file
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/program_file_test.sh
             ${CMAKE_OBJDUMP} ${CMAKE_RC_COMPILER} $<TARGET_FILE:Tressik>)

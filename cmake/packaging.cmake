@@ -19,7 +19,6 @@ endif()
 string(TIMESTAMP TRESSIK_SOURCE_DATE_EPOCH "%s" UTC)
 string(TIMESTAMP TRESSIK_RELEASE_DATE "%Y-%m-%d" UTC)
 
-set(TRESSIK_PUBLISHER "The Tressik developers")
 set(TRESSIK_SUMMARY "list the file extensions among files and folders")
 set(TRESSIK_PACKAGE_FOLDER ${CMAKE_CURRENT_BINARY_DIR}/package)
 

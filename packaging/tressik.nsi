@@ -20,6 +20,7 @@ ManifestDPIAware true
 
 !include MUI2.nsh
 !include FileFunc.nsh
+!include LogicLib.nsh
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tressik"
 !define SHORTCUT_COMMENT "List the file extensions among dropped files and folders"
@@ -56,8 +57,37 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
 
 !insertmacro MUI_LANGUAGE "English"
 
+; A running Tressik.exe cannot be replaced or removed: Windows refuses to
+; open a running program's file for writing. Until it is closed, the user is
+; told so and may try again or cancel; a silent run cancels, with exit code 2
+; and nothing changed.
+!macro WAIT_WHILE_RUNNING un
+Function ${un}WaitWhileRunning
+  ${Do}
+    ${IfNot} ${FileExists} "$INSTDIR\Tressik.exe"
+      Return
+    ${EndIf}
+    ClearErrors
+    FileOpen $0 "$INSTDIR\Tressik.exe" a
+    ${IfNot} ${Errors}
+      FileClose $0
+      Return
+    ${EndIf}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "Tressik is running.$\r$\n$\r$\nClose it (click OK in its box), then click Retry." \
+      /SD IDCANCEL IDRETRY retry
+    SetErrorLevel 2
+    Quit
+    retry:
+  ${Loop}
+FunctionEnd
+!macroend
+!insertmacro WAIT_WHILE_RUNNING ""
+!insertmacro WAIT_WHILE_RUNNING "un."
+
 Section "Tressik" SectionProgram
   SectionIn RO
+  Call WaitWhileRunning
   SetOutPath "$INSTDIR"
   File "/oname=Tressik.exe" "${PROGRAM}"
   File "/oname=LICENSE.txt" "${LICENSE}"
@@ -99,6 +129,7 @@ SectionEnd
 ; only once it is empty: the user may have chosen a folder that holds files
 ; of their own.
 Section "Uninstall"
+  Call un.WaitWhileRunning
   Delete "$SMPROGRAMS\Tressik.lnk"
   Delete "$SENDTO\Tressik.lnk"
   Delete "$DESKTOP\Tressik.lnk"
@@ -106,12 +137,23 @@ Section "Uninstall"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
-  ; %LOCALAPPDATA%\Programs is made by the first per-user installer.
-  RMDir "$LOCALAPPDATA\Programs"
+  ; %LOCALAPPDATA%\Programs belongs to every per-user program: it stays.
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
-  ; The uninstaller runs from a copy of itself in a folder of its own under
-  ; %TEMP%, which it queues for deletion at the next restart before the copy,
-  ; so that the folder, not yet empty then, would stay. Queued after the
-  ; copy, it goes too.
-  RMDir /REBOOTOK "$EXEDIR"
+  Call un.RemoveOwnCopyOnceEnded
 SectionEnd
+
+; The uninstaller runs from a copy of itself in a folder of its own under
+; %TEMP%. Only an administrator may have a file deleted at the next restart,
+; so a hidden command interpreter removes the folder once the copy has
+; ended: it tries once a second for a minute. Nothing but that folder is
+; ever removed, and only when it is the copy's own folder under %TEMP%.
+Function un.RemoveOwnCopyOnceEnded
+  ${GetParent} "$EXEDIR" $0
+  ${If} $0 != $TEMP
+  ${OrIf} $EXEDIR == $INSTDIR
+    Return
+  ${EndIf}
+  ExecShell "open" "$SYSDIR\cmd.exe" \
+    '/d /q /c for /l %i in (1,1,60) do @(ping -n 2 127.0.0.1 >nul & rd /s /q "$EXEDIR" 2>nul & if not exist "$EXEDIR" exit)' \
+    SW_HIDE
+FunctionEnd

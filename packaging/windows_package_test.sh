@@ -4,7 +4,10 @@
 # the home folder, and its menu builder would write there too): the silent
 # install puts the program, the uninstaller, the three shortcuts and the
 # Apps entry in place; files sent to the Send To shortcut are reported in the
-# box and on the clipboard; the silent uninstall leaves nothing behind.
+# box and on the clipboard; while the program runs, neither the installer nor
+# the uninstaller touches it; the silent uninstall leaves nothing behind, not
+# even in %TEMP%, and without a restart (which only an administrator's delete
+# would need), and leaves %LOCALAPPDATA%\Programs to the other programs in it.
 # Usage: windows_package_test.sh INSTALLER ZIP VERSION
 set -euo pipefail
 installer=$(realpath "$1")
@@ -48,6 +51,9 @@ snapshot() {
   (cd "$WINEPREFIX/drive_c" && find -L . -path ./windows -prune -o -print | sort)
   (cd "$HOME" && find -L . | sort)
 }
+# Another per-user program, whose folder the uninstall must leave alone.
+mkdir -p "$(unix_path "$local_app_data")/Programs/Other"
+touch "$(unix_path "$local_app_data")/Programs/Other/other.exe"
 snapshot >"$work/before"
 
 timeout 120 wine "$installer" /S >/dev/null 2>&1 || true
@@ -72,6 +78,11 @@ for name in "${!shortcuts[@]}"; do
   check "$name shortcut leads to $program (not ${target:-nothing})" test "${target,,}" = "${program,,}"
 done
 
+check "Publisher is the program's CompanyName" bash -c \
+  'x86_64-w64-mingw32-windres -J coff -O rc -i "$1" | grep -qF "\"CompanyName\", \"$2\""' \
+  _ "$work/zip/Tressik.exe" \
+  "$(timeout 30 wine reg query "$uninstall_key" /v Publisher 2>/dev/null | tr -d '\r' |
+    sed -n 's/.*Publisher    REG_SZ    //p')"
 check "Apps entry" bash -c '
   entry=$(timeout 30 wine reg query "$1" 2>/dev/null | tr -d "\r")
   for wanted in "DisplayName    REG_SZ    Tressik" "DisplayVersion    REG_SZ    $2" \
@@ -106,13 +117,51 @@ check "Send To with two paths" send_to
 # Wine takes a moment to end the program after its box is gone.
 check "every program has ended" timeout 60 wineserver -w
 
-timeout 60 wine "$install_folder\\Uninstall.exe" /S >/dev/null 2>&1 || true
-# The uninstaller runs on from a copy of itself in %TEMP%.
+# While Tressik.exe runs (its box is open), a silent install and a silent
+# uninstall both stop with exit code 2 and change nothing; once it has
+# ended, they go ahead.
+while_running() {
+  printf 'not the report' | xclip -selection clipboard -i
+  timeout 90 wine start /wait "${shortcuts[Send To]}" "Z:${drop//\//\\}" >/dev/null 2>&1 &
+  local start=$! window status=0 code=0
+  window=$(find_report_window)
+  [ -n "$window" ] || { echo "no box titled Tressik" >&2; return 1; }
+  timeout 120 wine "$installer" /S >/dev/null 2>&1 || code=$?
+  [ "$code" -eq 2 ] || { echo "the installer exited with $code" >&2; status=1; }
+  code=0
+  timeout 120 wine "$install_folder\\Uninstall.exe" /S "_?=$install_folder" >/dev/null 2>&1 ||
+    code=$?
+  [ "$code" -eq 2 ] || { echo "the uninstaller exited with $code" >&2; status=1; }
+  cmp -s "$install_unix/Tressik.exe" "$work/zip/Tressik.exe" || status=1
+  test -f "$install_unix/Uninstall.exe" || status=1
+  timeout 10 xdotool windowfocus --sync "$window" key --clearmodifiers Return 2>/dev/null || true
+  wait "$start" || status=1
+  return "$status"
+}
+check "while Tressik runs, install and uninstall stop and change nothing" while_running
+check "every program has ended" timeout 60 wineserver -w
+timeout 120 wine "$installer" /S >/dev/null 2>&1 || true
 timeout 60 wineserver -w
+check "installed again once Tressik has ended" cmp -s "$install_unix/Tressik.exe" "$work/zip/Tressik.exe"
+
+timeout 60 wine "$install_folder\\Uninstall.exe" /S >/dev/null 2>&1 || true
+# The uninstaller runs on from a copy of itself in %TEMP%, which removes
+# its own folder once it has ended; no restart comes.
+timeout 60 wineserver -w
+temp_unix=$(unix_path "$(windows_variable TEMP)")
+gone() {
+  for _ in $(seq 1 90); do
+    compgen -G "$temp_unix/~nsu*" >/dev/null || return 0
+    sleep 1
+  done
+  ls -la "$temp_unix" >&2
+  return 1
+}
+check "uninstalled: nothing of it left in %TEMP%, without a restart" gone
+check "uninstalled: nothing queued for deletion at the next restart" bash -c \
+  '! timeout 30 wine reg query "HKLM\System\CurrentControlSet\Control\Session Manager" /v PendingFileRenameOperations >/dev/null 2>&1'
 check "uninstalled: no Apps entry" bash -c '! timeout 30 wine reg query "$1" >/dev/null 2>&1' \
   _ "$uninstall_key"
-# That copy is deleted when Windows next starts.
-timeout 60 wineboot -r >/dev/null 2>&1 || true
 timeout 60 wineserver -w
 snapshot >"$work/after"
 check "uninstalled: nothing left" diff "$work/before" "$work/after"

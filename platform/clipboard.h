@@ -15,7 +15,7 @@ constexpr unsigned kGmemDdeShare = 0x2000;
 constexpr unsigned kClipboardText = 1;          // plain 8-bit text, NUL-terminated
 constexpr unsigned kClipboardUnicodeText = 13;  // UTF-16 text, NUL-terminated
 
-// Opens the clipboard without an owner window; false when it cannot be had.
+// Opens the clipboard for this program; false when it cannot be had.
 bool OpenClipboard();
 bool EmptyClipboard();
 // A new zero-filled memory object of at least `size` bytes, or null.

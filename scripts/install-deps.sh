@@ -12,7 +12,7 @@ packages_of() {
     fuzz) echo cmake make clang libclang-rt-14-dev ;;
     desktop) echo libgtk-3-dev pkg-config ;;
     desktop-test) echo xvfb xdotool xclip sway wl-clipboard wtype weston util-linux ;;
-    windows) echo cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb xdotool xclip libxml2-utils ;;
+    windows) echo cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb xdotool xclip libxml2-utils ntfs-3g ;;
     package) echo git dpkg-dev file binutils nsis zip ;;
     package-test) echo lintian desktop-file-utils liblnk-utils libglib2.0-bin man-db unzip xvfb xdotool xclip python3-gi gir1.2-nautilus-4.0 wine wine64 ;;
     *) echo "install-deps.sh: unknown group $1" >&2; exit 2 ;;

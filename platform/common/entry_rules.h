@@ -14,6 +14,13 @@ bool IsDotOrDotDot(const Char* name) {
          (name[1] == Char('\0') || (name[1] == Char('.') && name[2] == Char('\0')));
 }
 
+// The same for a name that is not NUL-terminated, as some listings deliver.
+template <typename Char>
+bool IsDotOrDotDot(std::basic_string_view<Char> name) {
+  return !name.empty() && name.size() <= 2 && name[0] == Char('.') &&
+         (name.size() == 1 || name[1] == Char('.'));
+}
+
 // A name or path with "*" or "?" in it: a Windows search would take it for a
 // pattern, so the walk never examines it, whatever the system.
 template <typename Char>

@@ -5,10 +5,11 @@
 
 #include <climits>
 
+#include "platform/win32/clipboard_owner.h"
+
 namespace tressik {
 
-// The program has no window, so the clipboard is opened without an owner.
-bool OpenClipboard() { return ::OpenClipboard(nullptr) != 0; }
+bool OpenClipboard() { return OpenClipboardForProgram(); }
 
 bool EmptyClipboard() { return ::EmptyClipboard() != 0; }
 

@@ -59,7 +59,12 @@ mixed="$work/mixed"
 mkdir -p "$mixed/My.Docs" "$mixed/cycle" "$mixed/empty"
 touch "$mixed/My.Docs/README" "$mixed/My.Docs/notes.md" "$mixed/Upper.TXT" "$mixed/lower.txt" \
   "$mixed/name with spaces.doc x" "$mixed/draft" "$mixed/.profile" "$mixed/cycle/plain"
-ln -s My.Docs "$mixed/linked.dir"
+# A link to a folder outside the one dropped: within the drop, each folder
+# is listed once, so a link to one inside it would give its files under one
+# of the two names only.
+mkdir -p "$work/elsewhere"
+touch "$work/elsewhere/README"
+ln -s ../elsewhere "$mixed/linked.dir"
 ln -s ../cycle "$mixed/cycle/loop.up"
 
 printf 'Tressik.exe %s' "$(windows_path "$mixed")" >"$work/command_line"

@@ -1,22 +1,21 @@
-// Status queries and folder searches on Windows, through the ANSI calls.
+// Status queries and folder searches on Windows, through the wide calls.
 //
-// A folder is searched with FindFirstFileA and FindNextFileA. The status of
-// an entry that a search has just delivered is read from the search's record;
-// that of a path named on its own is the lookup of the path as one entry, or,
-// for a root that no lookup finds, what GetFullPathNameA and GetDriveTypeA
-// make of it.
+// A folder is listed through a handle of its own (folder_listing.h), at a
+// path in the extended-length form \\?\..., made once for each named path and
+// lengthened by each entry's name as listed, so that any name and any depth
+// can be reached whatever the machine's long-path setting. Names reach the
+// walk in the ANSI code page, UTF-8 on current Windows; an entry is found
+// again by the name the system listed, never by converting the walk's path
+// back, so a name that the code page cannot hold still leads to its entry.
 //
-// An entry whose name no Windows name can hold is passed over: the search has
-// put a look-alike of a character there ("\" for a fullwidth backslash, say),
-// or "?" for one that the ANSI code page cannot hold, and the name leads to
-// another entry or to none.
+// The status of an entry that a listing has just delivered is read from its
+// record; that of a path named on its own is the lookup of the path as one
+// entry, or, for a root, what GetDriveTypeW makes of it.
 //
-// A junction or a directory link may lead back to a folder above it. A folder
-// that is one of its own ancestors on the current walk is not searched again:
-// a cycle would otherwise be walked until the path grows past every limit.
-// Only an entry that its parent's search marked as a reparse point is
-// checked, so ordinary folders cost nothing more; the identities of the
-// ancestors are asked for only when such a check comes, and once each.
+// Within one named path each folder is listed once, by its volume and file
+// ID, however many links lead to it: a cycle or a web of junctions ends at
+// once. An ordinary folder's ID comes with its parent's listing; only a
+// folder reached through a link is asked for its own.
 #include "platform/file_system.h"
 
 #include <windows.h>
@@ -25,250 +24,188 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <vector>
 
 #include "platform/common/walk_settings.h"
-#include "platform/win32/ansi_names.h"
+#include "platform/win32/folder_listing.h"
+#include "platform/win32/named_paths.h"
 #include "platform/win32/read_ahead.h"
+#include "platform/win32/wide_text.h"
 
 namespace tressik {
+namespace {
 
-struct FolderId {
-  DWORD volume = 0;
-  DWORD index_high = 0;
-  DWORD index_low = 0;
+// What the searches of one named path share.
+struct Walk {
+  explicit Walk(ReadAheadPolicy policy) : warming(policy) {}
+  // The innermost open folder's path in the extended-length form; each open
+  // folder's own is the part of it that its search remembers the size of.
+  std::wstring path;
+  std::set<FileIdentity> listed;
+  bool extended_listing = true;  // until a listing shows the system lacks it
+  ListingBuffer buffer;
+  WalkWarming warming;
 };
+
+}  // namespace
 
 struct FolderSearch {
   FolderSearch* parent = nullptr;  // the search that delivered this folder, if any
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  std::string folder;       // the folder's path as the walker spells it
-  WIN32_FIND_DATAA last{};  // the entry delivered last
-  bool id_known = false;    // `id` asked for already
-  bool has_id = false;      // and the system gave it
-  FolderId id;
-  WalkWarming* warming = nullptr;            // the read-ahead of the walk
-  std::unique_ptr<WalkWarming> own_warming;  // only the search of the named folder has it
+  Walk* walk = nullptr;
+  std::unique_ptr<Walk> own_walk;  // only the search of the named folder has it
+  std::size_t path_size = 0;       // of this folder's path in walk->path
+  FileIdentity id;
+  FolderListing listing;
+  ListedEntry last;       // the entry delivered last; its name lives in `listing`
+  std::string last_name;  // and that name as the walk has it
 };
 
 namespace {
 
 constexpr char kPatternSuffix[] = "\\*.*";
 constexpr std::size_t kPatternSuffixSize = sizeof kPatternSuffix - 1;
-constexpr DWORD kFullPathCapacity = MAX_PATH;  // 260 characters
 
-bool IsBareDrive(const std::string& path) { return path.size() == 2 && path[1] == ':'; }
-
-bool IsSeparator(char byte) { return byte == '\\' || byte == '/'; }
-
-// \\server\share, with or without one separator after it.
-bool IsShareRoot(std::string_view full) {
-  if (full.size() < 2 || !IsSeparator(full[0]) || !IsSeparator(full[1])) return false;
-  full.remove_prefix(2);
-  const std::size_t server_end = full.find_first_of("\\/");
-  if (server_end == 0 || server_end == std::string_view::npos) return false;
-  full.remove_prefix(server_end + 1);
-  if (!full.empty() && IsSeparator(full.back())) full.remove_suffix(1);
-  return !full.empty() && full.find_first_of("\\/") == std::string_view::npos;
-}
-
-// A drive root such as C:\ or a share root, which no lookup finds as an entry.
-PathStatus StatusOfRoot(const std::string& path) {
-  char full[kFullPathCapacity];
-  const DWORD size = ::GetFullPathNameA(path.c_str(), kFullPathCapacity, full, nullptr);
-  if (size == 0 || size >= kFullPathCapacity) return PathStatus::kFailed;
-  const std::string_view text(full, size);
-  if (text.size() != 3 && !IsShareRoot(text)) return PathStatus::kFailed;
-  return ::GetDriveTypeA(full) > DRIVE_NO_ROOT_DIR ? PathStatus::kFolder : PathStatus::kFailed;
-}
-
-std::string_view NameOf(const WIN32_FIND_DATAA& found) {
-  return {found.cFileName, ::strnlen(found.cFileName, sizeof found.cFileName)};
-}
-
-// Whether `path` is the folder of `parent`, "\\" and the entry it delivered
-// last.
-bool IsChildPath(std::string_view path, const FolderSearch& parent) {
-  const std::string_view folder = parent.folder;
-  const std::string_view name = NameOf(parent.last);
-  return path.size() == folder.size() + 1 + name.size() &&
-         path.substr(0, folder.size()) == folder && path[folder.size()] == '\\' &&
-         path.substr(folder.size() + 1) == name;
-}
-
-// Whether `pattern` is the child path of `parent` followed by the pattern
-// suffix.
-bool IsChildPattern(std::string_view pattern, const FolderSearch& parent) {
+bool EndsWithPatternSuffix(std::string_view pattern) {
   return pattern.size() >= kPatternSuffixSize &&
-         IsChildPath(pattern.substr(0, pattern.size() - kPatternSuffixSize), parent);
+         pattern.substr(pattern.size() - kPatternSuffixSize) == kPatternSuffix;
 }
 
-// A name that fills the whole field may have been cut short to fit it (Wine
-// cuts a name that is too long for the record), and then the record speaks
-// for another name.
-bool RecordAnswersFor(std::string_view path, const FolderSearch& parent) {
-  return NameOf(parent.last).size() < sizeof parent.last.cFileName - 1 && IsChildPath(path, parent);
+// Whether `path` is a child path of `parent` for the entry it delivered last:
+// the walk forms it so; only its end is checked.
+bool IsChildPath(std::string_view path, const FolderSearch& parent) {
+  const std::string_view name = parent.last_name;
+  return path.size() > name.size() && path.substr(path.size() - name.size()) == name &&
+         path[path.size() - name.size() - 1] == '\\';
 }
 
-PathStatus StatusOfEntry(const WIN32_FIND_DATAA& found) {
+PathStatus StatusOfRoot(const std::wstring& full) {
+  // GetDriveTypeW takes a root with its separator.
+  const std::wstring root = EndsInSeparator(full) ? full : full + L'\\';
+  return ::GetDriveTypeW(root.c_str()) > DRIVE_NO_ROOT_DIR ? PathStatus::kFolder
+                                                           : PathStatus::kFailed;
+}
+
+// The entry's times are not looked at: a file whose times no calendar date
+// can show (set before 1601 on a share, say) is a file all the same.
+PathStatus StatusOfNamedPath(const std::string& path) {
+  if (path.empty() || HoldsWildcard(path) || IsBareDrive(path)) return PathStatus::kFailed;
+  const std::wstring full = FullPathOf(FromAnsiCodePage(path));
+  if (full.empty()) return PathStatus::kFailed;
+  if (IsDriveRoot(full) || IsShareRoot(full)) return StatusOfRoot(full);
+  if (EndsInSeparator(full)) return PathStatus::kFailed;
+  WIN32_FILE_ATTRIBUTE_DATA found;
+  if (!::GetFileAttributesExW(ExtendedLengthForm(full).c_str(), GetFileExInfoStandard, &found))
+    return PathStatus::kFailed;
   return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathStatus::kFolder
                                                                   : PathStatus::kFile;
 }
 
-// The ANSI code page holds for the whole run.
-const LeadBytes& AnsiLeadBytes() {
-  static const LeadBytes lead = LeadBytesOf(::GetACP());
-  return lead;
-}
-
-bool NamesAnEntryAsItIs(const WIN32_FIND_DATAA& found) {
-  return CanBeEntryName(NameOf(found), AnsiLeadBytes());
-}
-
-// Windows fails FindNextFileA with ERROR_MORE_DATA for a name too long for
-// the record in the ANSI code page (in UTF-8 a name of 255 characters takes
-// up to 765 bytes), once the search has moved past it. That entry is passed
-// over and the rest of the folder still listed; the count only keeps a search
-// that never moves on from going on for ever.
-constexpr int kMostNamesTooLongInARow = 4096;
-
-// Moves on to the next entry whose name can be an entry's; false when the
-// folder has none left.
-bool FindNextEntry(HANDLE handle, WIN32_FIND_DATAA& found) {
-  int too_long = 0;
-  for (;;) {
-    if (::FindNextFileA(handle, &found)) {
-      if (NamesAnEntryAsItIs(found)) return true;
-      too_long = 0;
-    } else if (::GetLastError() != ERROR_MORE_DATA || ++too_long > kMostNamesTooLongInARow) {
-      return false;
-    }
-  }
-}
-
-bool SameFolder(const FolderId& a, const FolderId& b) {
-  return a.volume == b.volume && a.index_high == b.index_high && a.index_low == b.index_low;
-}
-
-// The volume and file index of a folder, without listing or changing it.
-bool QueryFolderId(const std::string& folder, FolderId& id) {
-  const HANDLE handle = ::CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool known = ::GetFileInformationByHandle(handle, &info) != 0;
-  ::CloseHandle(handle);
-  if (known) id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-  return known;
-}
-
-const FolderId* IdOf(FolderSearch& search) {
-  if (!search.id_known) {
-    search.id_known = true;
-    search.has_id = QueryFolderId(search.folder, search.id);
-  }
-  return search.has_id ? &search.id : nullptr;
-}
-
-// Whether the folder of `pattern`, an entry that leads elsewhere, is
-// `parent` or one of its ancestors. One that cannot be identified is not.
-bool LeadsBackToAnAncestor(const std::string& pattern, FolderSearch* parent) {
-  FolderId target;
-  if (!QueryFolderId(pattern.substr(0, pattern.size() - kPatternSuffixSize), target)) return false;
-  for (FolderSearch* search = parent; search != nullptr; search = search->parent) {
-    const FolderId* id = IdOf(*search);
-    if (id != nullptr && SameFolder(*id, target)) return true;
-  }
-  return false;
-}
-
-// The attribute is tested first: for an ordinary folder that is all it costs.
-bool IsReparsePointChild(const std::string& pattern, const FolderSearch* parent) {
-  return parent != nullptr && (parent->last.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-         IsChildPattern(pattern, *parent);
-}
-
-bool EndsWithPatternSuffix(const std::string& pattern) {
-  return pattern.size() >= kPatternSuffixSize &&
-         pattern.compare(pattern.size() - kPatternSuffixSize, kPatternSuffixSize, kPatternSuffix) ==
-             0;
-}
-
 // The walk's open folders, outermost first, each after the entry the walk is
-// in, and then `innermost`, which it has just begun.
-std::vector<WalkFolder> FoldersAheadOf(const FolderSearch& innermost) {
-  std::vector<WalkFolder> folders;
+// in, and then `innermost`, which it has just begun; in UTF-8, which holds
+// every name.
+std::vector<FolderToWarm> FoldersAheadOf(const FolderSearch& innermost) {
+  std::vector<FolderToWarm> folders;
+  const std::wstring& path = innermost.walk->path;
   for (const FolderSearch* at = innermost.parent; at != nullptr; at = at->parent)
-    folders.push_back({at->folder, at->last.cFileName});
+    folders.push_back(
+        {ToUtf8(std::wstring_view(path).substr(0, at->path_size)), ToUtf8(at->last.name), 0, 0});
   std::reverse(folders.begin(), folders.end());
-  folders.push_back({innermost.folder, std::string()});
+  folders.push_back({ToUtf8(std::wstring_view(path).substr(0, innermost.path_size)), {}, 0, 0});
   return folders;
 }
 
 // Starts the walk's read-ahead once its searches show that it waits on the
 // disk, and keeps running helpers in step with the walk.
-void NoteSearchStarted(FolderSearch& search, std::chrono::steady_clock::time_point started,
-                       const WalkSettings& settings) {
-  if (search.parent != nullptr) {
-    search.warming = search.parent->warming;
-  } else {
-    search.own_warming = std::make_unique<WalkWarming>(settings.read_ahead);
-    search.warming = search.own_warming.get();
-  }
+void NoteSearchStarted(FolderSearch& search, std::chrono::steady_clock::time_point started) {
   const auto took = std::chrono::steady_clock::now() - started;
-  if (NoteListing(*search.warming, std::chrono::nanoseconds(took).count()))
-    StartReadAhead(*search.warming, FoldersAheadOf(search));
+  if (NoteListing(search.walk->warming, std::chrono::nanoseconds(took).count()))
+    StartReadAhead(search.walk->warming, FoldersAheadOf(search));
 }
 
-void CopyName(const WIN32_FIND_DATAA& found, FolderEntry& entry) {
-  static_assert(sizeof entry.name >= sizeof found.cFileName, "room for any name of the record");
-  std::memcpy(entry.name, found.cFileName, sizeof found.cFileName);
-  entry.name[sizeof found.cFileName - 1] = '\0';
+// The entry's name as the walk has it; false when it cannot be given.
+bool DeliverEntry(FolderSearch& search, FolderEntry& entry) {
+  search.last_name = ToAnsiCodePage(search.last.name);
+  if (search.last_name.empty() || search.last_name.size() >= sizeof entry.name) return false;
+  std::memcpy(entry.name, search.last_name.c_str(), search.last_name.size() + 1);
+  return true;
 }
 
-}  // namespace
-
-// The entry's times are not looked at: a file whose times no calendar date
-// can show (set before 1601 on a share, say) is a file all the same.
-PathStatus QueryPathStatus(const std::string& path, FolderSearch* parent) {
-  // The search has just delivered the entry with its attributes, under its
-  // own name: also one that the lookup cannot find as itself, such as a name
-  // ending in a dot or a space, which another system made.
-  if (parent != nullptr && RecordAnswersFor(path, *parent)) return StatusOfEntry(parent->last);
-  if (path.empty() || HoldsWildcard(path) || IsBareDrive(path)) return PathStatus::kFailed;
-  WIN32_FIND_DATAA found;
-  const HANDLE handle = ::FindFirstFileA(path.c_str(), &found);
-  if (handle == INVALID_HANDLE_VALUE) return StatusOfRoot(path);
-  ::FindClose(handle);
-  return StatusOfEntry(found);
+// Reads entries until one can be delivered; false at the end of the folder.
+bool DeliverNextEntry(FolderSearch& search, FolderEntry& entry) {
+  while (NextEntry(search.listing, search.walk->buffer, search.last))
+    if (DeliverEntry(search, entry)) return true;
+  return false;
 }
 
-namespace {
+// Sets the walk's path to the folder's and tells where it ends: a named
+// folder's extended-length form, or a child's, its parent's path and the name
+// listed.
+bool SetFolderPath(const std::string& folder, FolderSearch& search) {
+  Walk& walk = *search.walk;
+  if (search.parent == nullptr) {
+    // Only a folder is opened: never a file, which would be opened for its
+    // data.
+    if (StatusOfNamedPath(folder) != PathStatus::kFolder) return false;
+    const std::wstring full = FullPathOf(FromAnsiCodePage(folder));
+    if (full.empty()) return false;
+    walk.path = ExtendedLengthForm(full);
+  } else {
+    walk.path.resize(search.parent->path_size);
+    if (!EndsInSeparator(walk.path)) walk.path += L'\\';
+    walk.path += search.parent->last.name;
+  }
+  search.path_size = walk.path.size();
+  return true;
+}
+
+// The folder's identity: an ordinary folder's came with its parent's listing;
+// a named folder, and one reached through a link, are asked.
+FileIdentity IdentityOfFolder(const FolderSearch& search) {
+  const FolderSearch* parent = search.parent;
+  if (parent == nullptr || LeadsElsewhere(parent->last)) return IdentityOf(search.listing.handle);
+  return {parent->id.volume, parent->last.id_high, parent->last.id_low};
+}
 
 FolderSearch* StartSearch(const std::string& pattern, FolderEntry& first, FolderSearch* parent,
                           const WalkSettings& settings) {
   // A pattern without the suffix would name entries by wildcard, not a folder.
   if (!EndsWithPatternSuffix(pattern)) return nullptr;
-  if (IsReparsePointChild(pattern, parent) && LeadsBackToAnAncestor(pattern, parent))
-    return nullptr;
+  const std::string folder = pattern.substr(0, pattern.size() - kPatternSuffixSize);
   auto search = std::make_unique<FolderSearch>();
-  search->parent = parent;
-  const auto started = std::chrono::steady_clock::now();
-  search->handle = ::FindFirstFileA(pattern.c_str(), &search->last);
-  if (search->handle == INVALID_HANDLE_VALUE) return nullptr;
-  if (!NamesAnEntryAsItIs(search->last) && !FindNextEntry(search->handle, search->last)) {
-    ::FindClose(search->handle);
-    return nullptr;  // nothing to list but names that lead elsewhere
+  if (parent != nullptr && IsChildPath(folder, *parent)) {
+    search->parent = parent;
+    search->walk = parent->walk;
+  } else {
+    search->own_walk = std::make_unique<Walk>(settings.read_ahead);
+    search->walk = search->own_walk.get();
   }
-  search->folder.assign(pattern, 0, pattern.size() - kPatternSuffixSize);
-  NoteSearchStarted(*search, started, settings);
-  CopyName(search->last, first);
+  if (!SetFolderPath(folder, *search)) return nullptr;
+  Walk& walk = *search->walk;
+  const auto started = std::chrono::steady_clock::now();
+  if (!OpenListing(walk.path, walk.extended_listing, walk.buffer, search->listing)) return nullptr;
+  walk.extended_listing = search->listing.extended;
+  search->id = IdentityOfFolder(*search);
+  const bool listed_before = IsKnown(search->id) && !walk.listed.insert(search->id).second;
+  if (listed_before || !DeliverNextEntry(*search, first)) {
+    CloseListing(search->listing);
+    return nullptr;
+  }
+  NoteSearchStarted(*search, started);
   return search.release();
 }
 
 }  // namespace
+
+PathStatus QueryPathStatus(const std::string& path, FolderSearch* parent) {
+  // The listing has just delivered the entry with its attributes, under its
+  // own name: also one that the lookup cannot find as itself, such as a name
+  // ending in a dot or a space, which another system made.
+  if (parent != nullptr && IsChildPath(path, *parent))
+    return IsFolder(parent->last) ? PathStatus::kFolder : PathStatus::kFile;
+  return StatusOfNamedPath(path);
+}
 
 FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first,
                                 FolderSearch* parent) {
@@ -281,13 +218,11 @@ FolderSearch* StartWalkSearch(const std::string& pattern, FolderEntry& first,
 }
 
 bool ContinueFolderSearch(FolderSearch& search, FolderEntry& next) {
-  if (!FindNextEntry(search.handle, search.last)) return false;
-  CopyName(search.last, next);
-  return true;
+  return DeliverNextEntry(search, next);
 }
 
 void CloseFolderSearch(FolderSearch* search) {
-  ::FindClose(search->handle);
+  CloseListing(search->listing);
   delete search;
 }
 

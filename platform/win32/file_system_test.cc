@@ -56,30 +56,64 @@ TEST(Win32FileSystem, CountsAnEntryWhoseTimesHaveNoCalendarDate) {
   EXPECT_EQ(set, (ExtensionSet{"x", "z"}));
 }
 
-TEST(Win32FileSystem, WalksARootButNoFolderInsideItself) {
+// Within one named path each folder is listed once, however many links lead
+// to it.
+TEST(Win32FileSystem, ListsEachFolderOnceWhateverLeadsToIt) {
   ExtensionSet set;
-  WalkPath(set, "T:\\");
-  // "dir\README" comes through the link linked.dir. Through the links that
-  // lead back to cycle and to the root nothing is walked again: "up\plain"
-  // and "lnk\cycle\plain" would come from that. A name that the code page
-  // cannot hold comes back with "?" and is passed over.
-  EXPECT_EQ(set, (ExtensionSet{"(null)", "Docs\\README", "TXT", "data", "dir\\README", "md",
-                               "profile", "txt"}));
+  WalkPath(set, "T:\\web\\level0");  // 2^14 ways down without that
+  ExtensionSet levels;
+  for (int level = 0; level <= 14; ++level) levels.insert("e" + std::to_string(level));
+  EXPECT_EQ(set, levels);
+
+  ExtensionSet twice;
+  WalkPath(twice, "T:\\web\\twice");
+  EXPECT_TRUE(twice == ExtensionSet{"a\\plain"} || twice == ExtensionSet{"b\\plain"});
+
+  // "My.Docs" comes either as itself or through linked.dir; through the links
+  // that lead back to cycle and to the root nothing is walked again.
+  ExtensionSet root;
+  WalkPath(root, "T:\\");
+  EXPECT_EQ(root.count("Docs\\README") + root.count("dir\\README"), 1u);
+  root.erase("Docs\\README");
+  root.erase("dir\\README");
+  EXPECT_EQ(root, (ExtensionSet{"(null)", "TXT", "cyr", "data", "e0", "e1",      "e10", "e11",
+                                "e12",    "e13", "e14", "e2",   "e3", "e4",      "e5",  "e6",
+                                "e7",     "e8",  "e9",  "end",  "md", "profile", "txt"}));
+  // Each named path starts afresh.
+  ExtensionSet again;
+  WalkPath(again, "T:\\My.Docs");
+  EXPECT_EQ(again, (ExtensionSet{"Docs\\README", "md"}));
 }
 
 // N:\ holds names in several scripts, made on Linux (see wine_tests.sh). In
-// code page 1252 a search delivers some of them changed: "..\uff3coutside" as
-// "..\outside", "\u6f22\u5b57" as "??", "a\uff02 b.qq" as "a\" b.qq", each
-// of which leads elsewhere or nowhere, and "\u0100dir.bf" as "Adir.bf", which
-// names no entry.
-TEST(Win32FileSystem, ReachesNothingThroughANameTheCodePageChanged) {
+// code page 1252 the walk gets some of them with "?" in the place of a
+// character the code page cannot hold, but reaches every entry all the same:
+// by the name the system listed, never by the changed one, which leads
+// elsewhere ("..\uff3coutside" is not "..\outside") or nowhere.
+TEST(Win32FileSystem, ReachesEveryEntryWhateverTheCodePageMakesOfItsName) {
   ASSERT_EQ(::GetACP(), 1252u) << "the cases are for code page 1252";
   ExtensionSet drop;
   WalkPath(drop, "N:\\drop");
-  EXPECT_EQ(drop, (ExtensionSet{"txt"}));  // never "leak" from N:\outside
+  EXPECT_EQ(drop, (ExtensionSet{"ok", "txt"}));  // never "leak" from N:\outside
   ExtensionSet all;
   WalkPath(all, "N:\\");
-  EXPECT_EQ(all, (ExtensionSet{"", "leak", "txt", "\xe9t\xe9"}));
+  EXPECT_EQ(all, (ExtensionSet{"", "bf\\in", "cjk", "leak", "ok", "qq", "txt", "\xe9t\xe9"}));
+}
+
+// Paths of any length, without the machine's long-path setting.
+TEST(Win32FileSystem, ReachesAFileAtTheEndOfAPathOfAnyLength) {
+  ExtensionSet set;
+  WalkPath(set, "T:\\deep");
+  EXPECT_EQ(set, ExtensionSet{"end"});
+  std::string path = "T:\\deep";
+  for (int level = 1; level <= 12; ++level)
+    path += "\\" + std::string(49, 'd') + std::to_string(level);
+  path += "\\at.end";
+  ASSERT_GT(path.size(), 600u);
+  EXPECT_EQ(QueryPathStatus(path, nullptr), PathStatus::kFile);
+  // The ANSI calls do not reach it.
+  WIN32_FIND_DATAA found;
+  EXPECT_EQ(::FindFirstFileA(path.c_str(), &found), INVALID_HANDLE_VALUE);
 }
 
 // The search's record answers for its entries, also for a name that the
@@ -88,7 +122,7 @@ TEST(Win32FileSystem, ReachesNothingThroughANameTheCodePageChanged) {
 TEST(Win32FileSystem, TakesAnEntrysStatusFromItsSearch) {
   EXPECT_EQ(QueryPathStatus("N:\\end.", nullptr), PathStatus::kFailed);
   FolderEntry entry;
-  FolderSearch* search = StartFolderSearch("N:\\*.*", entry, nullptr);
+  FolderSearch* search = StartFolderSearch("N:\\\\*.*", entry, nullptr);
   ASSERT_NE(search, nullptr);
   int found = 0;
   do {

@@ -7,7 +7,7 @@
 // so that it can hold any character a dropped name holds; FOLDER becomes the
 // program's current folder. Exits with 125 when the program cannot be
 // started or the file is not UTF-8, and 124 when the program runs longer
-// than a minute.
+// than three minutes.
 #include <windows.h>
 
 #include <cstdio>
@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr DWORD kLongestRunMs = 60 * 1000;
+constexpr DWORD kLongestRunMs = 180 * 1000;
 
 bool ReadWholeFile(const char* path, std::string& bytes) {
   std::FILE* file = std::fopen(path, "rb");

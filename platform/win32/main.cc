@@ -14,9 +14,27 @@
 
 #include "app/command_line.h"
 #include "app/win_main.h"
-#include "platform/win32/ansi_names.h"
+#include "platform/win32/wide_text.h"
+
+namespace {
+
+// A DLL that the program or the system loads later comes from the system's
+// own folder only, never from the folder the program was started in (a
+// Downloads folder, say). Windows 7 has the call only with an update, so it
+// is looked up rather than imported.
+void LoadLibrariesFromSystemFolderOnly() {
+  using SetDirectories = BOOL(WINAPI*)(DWORD);
+  const HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
+  if (kernel32 == nullptr) return;
+  const auto set_directories = reinterpret_cast<SetDirectories>(
+      reinterpret_cast<void*>(::GetProcAddress(kernel32, "SetDefaultDllDirectories")));
+  if (set_directories != nullptr) set_directories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*runtime_tail*/, int show) {
+  LoadLibrariesFromSystemFolderOnly();
   const std::string command_line = tressik::ToAnsiCodePage(::GetCommandLineW());
   return tressik::WinMain(instance, previous, tressik::FindCommandTail(command_line.c_str()), show);
 }

@@ -18,14 +18,20 @@ dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
 [ -n "$dlls" ] || fail "no imports found"
 for dll in $dlls; do
   case "${dll,,}" in
-    kernel32.dll | user32.dll | msvcrt.dll | api-ms-win-crt-*.dll | api-ms-win-core-*.dll) ;;
+    kernel32.dll | user32.dll | gdi32.dll | msvcrt.dll | api-ms-win-crt-*.dll | api-ms-win-core-*.dll) ;;
     *) fail "imports a DLL that Windows does not provide: $dll" ;;
   esac
 done
 
+# DLLs that load later come from System32 only: the program asks for it by
+# name, since Windows 7 has the call only with an update.
+grep -qa SetDefaultDllDirectories "$exe" ||
+  fail "the program does not restrict where DLLs are loaded from"
+
 resources=$("$windres" -J coff -O rc -i "$exe")
 for resource in RT_GROUP_ICON VERSIONINFO RT_MANIFEST '"OriginalFilename", "Tressik.exe"' \
-  '"LegalCopyright", "Copyright (c) 2026 The Tressik developers"'; do
+  '"LegalCopyright", "Copyright (c) 2026 The Tressik developers"' \
+  '"CompanyName", "The Tressik developers"'; do
   grep -qF -- "$resource" <<<"$resources" || fail "no $resource among the resources"
 done
 

@@ -1,3 +1,4 @@
+// The helpers that warm the folders ahead of a walk, and when they run.
 #include "platform/win32/read_ahead.h"
 
 #include <windows.h>
@@ -7,6 +8,9 @@
 #include <cstdint>
 
 #include "platform/common/entry_rules.h"
+#include "platform/win32/folder_listing.h"
+#include "platform/win32/named_paths.h"
+#include "platform/win32/wide_text.h"
 
 namespace tressik {
 namespace {
@@ -19,48 +23,19 @@ constexpr long long kSlowListingNanoseconds = 200'000;
 // faster.
 constexpr int kFoldersOnProbation = 64;
 
-std::wstring Wide(const std::string& text, UINT code_page) {
-  if (text.empty()) return {};
-  const int size =
-      ::MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(std::max(size, 0)), L'\0');
-  if (size > 0)
-    ::MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                          size);
-  return wide;
-}
-
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(std::max(size, 0)), '\0');
-  if (size > 0)
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
-                          size, nullptr, nullptr);
-  return narrow;
-}
-
-bool IsFolderToEnter(const WIN32_FIND_DATAW& found) {
-  return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-         (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
-         !IsDotOrDotDot(found.cFileName);
+bool IsFolderToEnter(const ListedEntry& entry) {
+  return IsFolder(entry) && !LeadsElsewhere(entry) && !IsDotOrDotDot(entry.name);
 }
 
 }  // namespace
 
 void WarmFolder(const FolderInWalkOrder& entry, std::vector<FolderInWalkOrder>& found,
                 const std::atomic<bool>& stopping) {
-  const std::wstring path = Wide(entry.folder.path, CP_UTF8);
-  const std::wstring after = Wide(entry.folder.after, CP_UTF8);
-  if (path.size() + 2 >= MAX_PATH) return;  // deeper than the walk's own searches go
-  const bool ends_in_separator = !path.empty() && (path.back() == L'\\' || path.back() == L'/');
-  const std::wstring prefix_path = ends_in_separator ? path : path + L"\\";
-  WIN32_FIND_DATAW found_entry;
-  const HANDLE search =
-      ::FindFirstFileExW((prefix_path + L"*").c_str(), FindExInfoBasic, &found_entry,
-                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (search == INVALID_HANDLE_VALUE) return;
+  const std::wstring path = FromUtf8(entry.folder.path);
+  const std::wstring after = FromUtf8(entry.folder.after);
+  ListingBuffer buffer;
+  FolderListing listing;
+  if (!OpenListing(path, true, buffer, listing)) return;
   // The rest of a folder the walk is in stands where its next subfolder
   // will, and its subfolders follow on from there.
   const bool rest = !after.empty();
@@ -68,17 +43,18 @@ void WarmFolder(const FolderInWalkOrder& entry, std::vector<FolderInWalkOrder>& 
       entry.order.substr(0, entry.order.size() - (rest ? kOrderIndexSize : 0));
   std::uint32_t index = rest ? LastOrderIndex(entry.order) : 0;
   bool skipping = rest;
-  do {
+  ListedEntry listed;
+  while (!stopping.load(std::memory_order_relaxed) && NextEntry(listing, buffer, listed)) {
     if (skipping) {
-      skipping = after != found_entry.cFileName;
+      skipping = after != listed.name;
       continue;
     }
-    if (!IsFolderToEnter(found_entry)) continue;
+    if (!IsFolderToEnter(listed)) continue;
     std::string order = prefix;
     AppendOrderIndex(order, index++);
-    found.push_back({{Utf8(prefix_path + found_entry.cFileName), {}, 0, 0}, std::move(order)});
-  } while (!stopping.load(std::memory_order_relaxed) && ::FindNextFileW(search, &found_entry));
-  ::FindClose(search);
+    found.push_back({{ToUtf8(ChildOf(path, listed.name)), {}, 0, 0}, std::move(order)});
+  }
+  CloseListing(listing);
 }
 
 namespace {
@@ -135,18 +111,11 @@ bool NoteListing(WalkWarming& warming, long long nanoseconds) {
   return start;
 }
 
-std::vector<FolderToWarm> FoldersToWarm(const std::vector<WalkFolder>& folders) {
-  std::vector<FolderToWarm> converted;
-  for (const WalkFolder& folder : folders)
-    converted.push_back({Utf8(Wide(folder.path, CP_ACP)), Utf8(Wide(folder.after, CP_ACP)), 0, 0});
-  return converted;
-}
-
-void StartReadAhead(WalkWarming& warming, const std::vector<WalkFolder>& folders) {
+void StartReadAhead(WalkWarming& warming, std::vector<FolderToWarm> folders) {
   ReadAheadLimits limits;
   limits.helpers = kHelpers;
   warming.helpers =
-      std::make_unique<ReadAheadPool>(InWalkOrder(FoldersToWarm(folders)), limits, WarmFolder);
+      std::make_unique<ReadAheadPool>(InWalkOrder(std::move(folders)), limits, WarmFolder);
 }
 
 }  // namespace tressik

@@ -1,10 +1,11 @@
 // Read-ahead for a walk that waits on the disk: helper threads list the
 // folders the walk will list next, a bounded number ahead of it and in its own
-// depth-first order, with FindFirstFileExW and a large fetch, and throw what
-// they read away; the walk's own searches then find the folders in the
-// system's caches. The helpers share with the walk only the queue of folders
-// still to warm and a count of the folders the walk has listed. They do not
-// enter reparse points, which the walk checks before it follows them. They
+// depth-first order, with the listing the walk uses, and throw what they read
+// away; the walk's own searches then find the folders in the system's
+// caches. The helpers share with the walk only the queue of folders still to
+// warm and a count of the folders the walk has listed. They do not follow
+// links, which the walk checks before it follows them, but do enter other
+// reparse points (a cloud file's placeholder folder) as the walk does. They
 // stop when the walk's searches do not get faster, and do not start under
 // Wine, which lists one folder of a process at a time.
 #pragma once
@@ -17,13 +18,6 @@
 #include "platform/common/walk_settings.h"
 
 namespace tressik {
-
-// A folder of the walk, by its path as the walker spells it: all its
-// subfolders, or only those it lists after the entry `after`.
-struct WalkFolder {
-  std::string path;
-  std::string after;
-};
 
 // What one walk keeps for its read-ahead; the search of the named folder owns
 // it, and its helpers end with it.
@@ -44,12 +38,9 @@ struct WalkWarming {
 bool NoteListing(WalkWarming& warming, long long nanoseconds);
 
 // Starts the helpers with the walk's open folders, outermost first, each
-// after the entry the walk is in, and the folder it has just begun.
-void StartReadAhead(WalkWarming& warming, const std::vector<WalkFolder>& folders);
-
-// The helpers' own form of the walk's folders: paths in UTF-8, whatever the
-// code page, so that the wide name of every subfolder they find fits.
-std::vector<FolderToWarm> FoldersToWarm(const std::vector<WalkFolder>& folders);
+// after the entry the walk is in, and the folder it has just begun. Paths and
+// names are in UTF-8, which holds every name whatever the code page.
+void StartReadAhead(WalkWarming& warming, std::vector<FolderToWarm> folders);
 
 // Lists the folder, which is all the warming there is, and leaves its
 // subfolders in `found`, in the order the walk lists them.

@@ -39,17 +39,18 @@ TEST(Win32ReadAhead, WalksGiveTheSameReportWithAndWithoutHelpers) {
   }
   EXPECT_EQ(WalkWithSettings("T:\\linked.dir", {ReadAheadPolicy::kAlways, 0}),
             (ExtensionSet{"dir\\README", "md"}));
+  EXPECT_EQ(WalkWithSettings("T:\\web\\level0", {ReadAheadPolicy::kAlways, 0}).size(), 15u);
 }
 
 TEST(Win32ReadAhead, HelpersEndAtOnceWhateverTheyAreGiven) {
   const int threads = RunningThreads();
   {
     WalkWarming warming(ReadAheadPolicy::kAlways);
-    StartReadAhead(warming, {{"T:\\missing", ""},
-                             {"T:\\a.txt", ""},
-                             {"T:\\", "no such entry"},
-                             {std::string(300, 'x'), ""},
-                             {"T:\\", ""}});
+    StartReadAhead(warming, {{"T:\\missing", "", 0, 0},
+                             {"T:\\a.txt", "", 0, 0},
+                             {"T:\\", "no such entry", 0, 0},
+                             {std::string(300, 'x'), "", 0, 0},
+                             {"\\\\?\\T:\\", "", 0, 0}});
     for (int i = 0; i < 100; ++i) warming.helpers->FolderListed();
   }
   EXPECT_EQ(RunningThreads(), threads);

@@ -6,12 +6,17 @@ enable_language(RC)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
 add_library(tressik_win32 STATIC
-  platform/win32/ansi_names.cc
+  platform/win32/folder_listing.cc
+  platform/win32/named_paths.cc
+  platform/win32/wide_text.cc
   platform/win32/file_system.cc
   platform/win32/read_ahead.cc
   platform/win32/clipboard.cc
+  platform/win32/clipboard_owner.cc
+  platform/win32/box_text.cc
   platform/win32/message_box.cc
 )
+target_link_libraries(tressik_win32 PRIVATE gdi32)
 target_include_directories(tressik_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tressik_win32 PUBLIC tressik_platform_common)
 
@@ -26,6 +31,8 @@ set(TRESSIK_VERSION_QUAD ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PRO
 file(CONFIGURE OUTPUT ${TRESSIK_RESOURCE_FOLDER}/tressik_version.h CONTENT [[
 #define TRESSIK_VERSION @PROJECT_VERSION_MAJOR@, @PROJECT_VERSION_MINOR@, @PROJECT_VERSION_PATCH@, 0
 #define TRESSIK_VERSION_TEXT "@TRESSIK_VERSION_QUAD@"
+#define TRESSIK_PUBLISHER "@TRESSIK_PUBLISHER@"
+#define TRESSIK_COPYRIGHT "Copyright (c) 2026 @TRESSIK_PUBLISHER@"
 ]] @ONLY)
 configure_file(platform/win32/tressik.manifest ${TRESSIK_RESOURCE_FOLDER}/Tressik.exe.manifest @ONLY)
 

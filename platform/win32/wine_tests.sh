@@ -42,6 +42,30 @@ touch "$root/a.txt" "$root/Upper.TXT" "$root/.profile" "$root/..data" "$root/My.
 ln -s My.Docs "$root/linked.dir"
 ln -s ../cycle "$root/cycle/loop.up"
 ln -s .. "$root/back/top.lnk"
+# A folder whose listing takes many calls: 2,000 names of 100 characters.
+mkdir -p "$root/many"
+(cd "$root/many" && for i in $(seq -w 0 1999); do printf '%s\n' "$(printf 'n%.0s' $(seq 96))$i"; done |
+  xargs touch)
+# A web of links 14 levels deep, two links to the next level in each; and
+# two links to one folder with a dotless file, which gives "a\plain" or
+# "b\plain", whichever the walk meets first.
+for level in $(seq 0 14); do
+  mkdir -p "$root/web/level$level"
+  touch "$root/web/level$level/f.e$level"
+  if [ "$level" -lt 14 ]; then
+    ln -s "../level$((level + 1))" "$root/web/level$level/one"
+    ln -s "../level$((level + 1))" "$root/web/level$level/two"
+  fi
+done
+mkdir -p "$root/web/shared" "$root/web/twice"
+touch "$root/web/shared/plain"
+ln -s ../shared "$root/web/twice/x.a"
+ln -s ../shared "$root/web/twice/x.b"
+# A file at the end of a path of more than 600 characters.
+deep="$root/deep"
+for level in $(seq 1 12); do deep="$deep/$(printf 'd%.0s' $(seq 49))$level"; done
+mkdir -p "$deep"
+touch "$deep/at.end"
 ln -s "$root" "$WINEPREFIX/dosdevices/t:"
 
 # The share \\server\share, in the way Wine maps shares onto folders.
