@@ -20,9 +20,11 @@ std::string Repeat(const std::string& part, int times) {
 }
 
 // named/ is 24 levels deep. At its fifth level, beside the way down, a link
-// leads out to a branch of other/, and 30 folders hold a file each. other/
-// holds folders of the same names with other files: a walk that took other/
-// for the fifth level on the way back up from the link would list those.
+// leads out to other/x, and 30 folders hold a file each. other/x holds a
+// chain ten deep and ten more folders, so that it needs its descriptor
+// again on the way back up, and its "..", other/, holds folders of the same
+// names as the fifth level's with other files: a walk that took other/ for
+// the fifth level on the way back up from the link would list those.
 void MakeTreeWithALinkOut(const std::string& root) {
   const std::string named = root + "/named";
   test_tree::MakeFolder(named);
@@ -30,6 +32,12 @@ void MakeTreeWithALinkOut(const std::string& root) {
   const std::string fifth = named + Repeat("/d", 5);
   test_tree::MakeFolder(root + "/other");
   test_tree::MakeFolder(root + "/other/x");
+  for (int i = 0; i < 10; ++i) {
+    test_tree::MakeFolder(root + "/other/x/t" + std::to_string(i));
+    test_tree::MakeFile(root + "/other/x/t" + std::to_string(i) + "/t.far");
+  }
+  // Made last, so that tmpfs, which lists the newest entry first, lists the
+  // chain and the link before the folders beside them.
   test_tree::MakeDeepTree(root + "/other/x", 10, "e", "g.far");
   for (int i = 0; i < 30; ++i) {
     const std::string name = "/s" + std::to_string(i);
@@ -42,7 +50,9 @@ void MakeTreeWithALinkOut(const std::string& root) {
 }
 
 TEST(DescriptorCacheTest, ABudgetOfThreeWalksTheSameTreeAndStaysInside) {
-  const std::string root = test_tree::MakeTempFolder();
+  // On tmpfs where there is one: its order of listing makes the walk come
+  // back from the link with folders still to list on both sides.
+  const std::string root = test_tree::MakeTempFolder(test_tree::TmpfsOrTmp());
   MakeTreeWithALinkOut(root);
   const WalkSettings unlimited{ReadAheadPolicy::kNever, 1000};
   const ExtensionSet expected = testing::WalkWithSettings(root + "/named", unlimited);

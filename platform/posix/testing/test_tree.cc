@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,11 +35,17 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-std::string MakeTempFolder() {
-  char name[] = "/tmp/tressikXXXXXX";
-  Check(mkdtemp(name) != nullptr, "mkdtemp");
-  Check(chmod(name, 0755) == 0, "chmod");
+std::string MakeTempFolder(const std::string& parent) {
+  std::string name = parent + "/tressikXXXXXX";
+  Check(mkdtemp(name.data()) != nullptr, "mkdtemp");
+  Check(chmod(name.c_str(), 0755) == 0, "chmod");
   return name;
+}
+
+std::string TmpfsOrTmp() {
+  struct statfs status;
+  constexpr long kTmpfs = 0x01021994;
+  return statfs("/dev/shm", &status) == 0 && status.f_type == kTmpfs ? "/dev/shm" : "/tmp";
 }
 
 void RemoveTree(const std::string& path) {

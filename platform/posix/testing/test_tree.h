@@ -7,8 +7,11 @@
 
 namespace tressik::test_tree {
 
-// A new empty folder under /tmp that everyone may enter; its path has no dot.
-std::string MakeTempFolder();
+// A new empty folder in `parent` that everyone may enter; its path has no dot.
+std::string MakeTempFolder(const std::string& parent = "/tmp");
+// /dev/shm where it is a tmpfs, which lists the newest entry first; /tmp
+// otherwise.
+std::string TmpfsOrTmp();
 void RemoveTree(const std::string& path);
 
 void MakeFile(const std::string& path);
