@@ -12,7 +12,7 @@
 namespace tressik {
 namespace {
 
-constexpr std::size_t kBufferSize = 16 * 1024;
+constexpr std::size_t kBufferSize = 32 * 1024;
 constexpr std::size_t kMaxNameSize = sizeof FolderEntry::name - 1;
 constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
