@@ -46,6 +46,10 @@ struct Walk {
   ReadAheadPolicy read_ahead_policy = ReadAheadPolicy::kNever;
   std::size_t helpers = 0;
   DiskWaitSigns disk_wait_signs;
+  // Listing buffers of searches that have ended, for the next ones: a new
+  // buffer each folder would have the heap give its memory back and take it
+  // again, a page fault a page.
+  std::vector<std::unique_ptr<char[]>> spare_buffers;
   std::unique_ptr<ReadAhead> read_ahead;  // its helpers end with the walk
 };
 
@@ -191,10 +195,15 @@ void NoteListing(FolderSearch& search, std::chrono::steady_clock::duration took)
   walk.read_ahead = std::make_unique<ReadAhead>(FoldersAheadOf(search), walk.helpers);
 }
 
+// At most as many spare buffers as folders may hold a descriptor.
 void EndSearch(FolderSearch* search) {
-  DescriptorCache& descriptors = search->walk->descriptors;
-  ReopenParentFrom(descriptors, search->folder);
-  Release(descriptors, search->folder);
+  Walk& walk = *search->walk;
+  ReopenParentFrom(walk.descriptors, search->folder);
+  Release(walk.descriptors, search->folder);
+  FolderReader& reader = search->folder.reader;
+  if (reader.buffer != nullptr && reader.buffer_size == kListingBufferSize &&
+      walk.spare_buffers.size() < walk.descriptors.budget)
+    walk.spare_buffers.push_back(std::move(reader.buffer));
   delete search;
 }
 
@@ -237,6 +246,12 @@ FolderSearch* StartSearch(const std::string& pattern, FolderEntry& first, Folder
   search->folder.name = std::move(own_name);
   search->path_size = folder_size;
   Hold(search->walk->descriptors, search->folder, fd);
+  if (!search->kind.keeps_listings) {
+    search->folder.reader.buffer_size = kRoundTripListingBufferSize;
+  } else if (!search->walk->spare_buffers.empty()) {
+    search->folder.reader.buffer = std::move(search->walk->spare_buffers.back());
+    search->walk->spare_buffers.pop_back();
+  }
   if (!ReadEntry(*search, first)) {
     EndSearch(search.release());
     return nullptr;

@@ -12,7 +12,6 @@
 namespace tressik {
 namespace {
 
-constexpr std::size_t kBufferSize = 32 * 1024;
 constexpr std::size_t kMaxNameSize = sizeof FolderEntry::name - 1;
 constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
@@ -32,8 +31,8 @@ bool CopyName(const char* name, FolderEntry& entry) {
 }
 
 bool FillBuffer(FolderReader& reader) {
-  if (reader.buffer == nullptr) reader.buffer.reset(new char[kBufferSize]);
-  const ssize_t got = getdents64(reader.fd, reader.buffer.get(), kBufferSize);
+  if (reader.buffer == nullptr) reader.buffer.reset(new char[reader.buffer_size]);
+  const ssize_t got = getdents64(reader.fd, reader.buffer.get(), reader.buffer_size);
   if (got <= 0) return false;
   reader.filled = static_cast<std::size_t>(got);
   reader.offset = 0;

@@ -21,9 +21,16 @@ namespace tressik {
 // folder, never inherited by another program. -1 with errno on failure.
 int OpenFolderAt(int base, const char* name);
 
+// What one listing call reads at most. Where each call is a round trip to
+// the file system's own process (FUSE), more a call takes fewer trips; on
+// other file systems a larger buffer only costs time in the kernel.
+constexpr std::size_t kListingBufferSize = 16 * 1024;
+constexpr std::size_t kRoundTripListingBufferSize = 32 * 1024;
+
 struct FolderReader {
   int fd = -1;  // -1 while given up
-  std::unique_ptr<char[]> buffer;
+  std::size_t buffer_size = kListingBufferSize;
+  std::unique_ptr<char[]> buffer;  // of buffer_size bytes, once the listing is read
   std::size_t filled = 0;
   std::size_t offset = 0;
   bool in_memory = false;  // the rest of the listing is in `rest`
