@@ -179,7 +179,10 @@ if [ -n "$usr" ] && [ -d "$usr" ]; then
 fi
 
 # Both on a warm cache: a cold one, after the cold rows of an earlier run,
-# would start the helpers that read ahead.
+# would start the helpers that read ahead. The big tree is walked again
+# first, since a kernel that reclaims idle memory may have dropped part of
+# it while /usr was timed.
+"$tressik" "$tree" >/dev/null
 "$tressik" "$small" >/dev/null
 big_peak=$(peak_kib "$tree")
 small_peak=$(peak_kib "$small")
