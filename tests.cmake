@@ -96,6 +96,7 @@ target_include_directories(tressik_posix_testing PUBLIC ${CMAKE_CURRENT_SOURCE_D
 
 add_executable(posix_tests
   platform/posix/descriptor_cache_test.cc
+  platform/posix/descriptor_limit_test.cc
   platform/posix/end_to_end_test.cc
   platform/posix/file_system_test.cc
   platform/posix/folder_ids_test.cc
