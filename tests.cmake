@@ -47,7 +47,9 @@ if(WIN32)
   add_executable(win32_tests
     platform/win32/named_paths_test.cc
     platform/win32/wide_text_test.cc
+    platform/win32/listing_records_test.cc
     platform/win32/folder_listing_test.cc
+    platform/win32/folder_identity_test.cc
     platform/win32/box_text_test.cc
     platform/win32/file_system_test.cc
     platform/win32/clipboard_test.cc

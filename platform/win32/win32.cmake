@@ -6,7 +6,9 @@ enable_language(RC)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
 add_library(tressik_win32 STATIC
+  platform/win32/listing_records.cc
   platform/win32/folder_listing.cc
+  platform/win32/folder_identity.cc
   platform/win32/named_paths.cc
   platform/win32/wide_text.cc
   platform/win32/file_system.cc

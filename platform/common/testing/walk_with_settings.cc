@@ -31,9 +31,19 @@ void WalkEntries(ExtensionSet& set, const std::string& folder, FolderSearch* sea
 
 ExtensionSet WalkWithSettings(const std::string& path, const WalkSettings& settings,
                               const std::function<void()>& after_each_call) {
+  return WalkWithStart(
+      path,
+      [&settings](const std::string& pattern, FolderEntry& first) {
+        return StartWalkSearch(pattern, first, settings);
+      },
+      after_each_call);
+}
+
+ExtensionSet WalkWithStart(const std::string& path, const StartOfWalk& start,
+                           const std::function<void()>& after_each_call) {
   ExtensionSet set;
   FolderEntry first;
-  FolderSearch* search = StartWalkSearch(path + kPatternSuffix, first, settings);
+  FolderSearch* search = start(path + kPatternSuffix, first);
   after_each_call();
   if (search == nullptr) return set;
   WalkEntries(set, path, search, first, after_each_call);

@@ -17,4 +17,11 @@ ExtensionSet WalkWithSettings(
     const std::string& path, const WalkSettings& settings,
     const std::function<void()>& after_each_call = [] {});
 
+// Walks the folder `path` in the same way, with its search begun by `start`
+// (given the pattern and the entry to fill in) rather than StartWalkSearch.
+using StartOfWalk = std::function<FolderSearch*(const std::string& pattern, FolderEntry& first)>;
+ExtensionSet WalkWithStart(
+    const std::string& path, const StartOfWalk& start,
+    const std::function<void()>& after_each_call = [] {});
+
 }  // namespace tressik::testing
