@@ -52,6 +52,7 @@ if(WIN32)
     platform/win32/folder_identity_test.cc
     platform/win32/box_text_test.cc
     platform/win32/file_system_test.cc
+    platform/win32/clipboard_code_page_test.cc
     platform/win32/clipboard_test.cc
     platform/win32/read_ahead_test.cc
   )

@@ -13,6 +13,7 @@ add_library(tressik_win32 STATIC
   platform/win32/wide_text.cc
   platform/win32/file_system.cc
   platform/win32/read_ahead.cc
+  platform/win32/clipboard_code_page.cc
   platform/win32/clipboard.cc
   platform/win32/clipboard_owner.cc
   platform/win32/box_text.cc
