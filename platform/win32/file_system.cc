@@ -95,8 +95,10 @@ PathStatus StatusOfRoot(const std::wstring& full) {
 // The entry's times are not looked at: a file whose times no calendar date
 // can show (set before 1601 on a share, say) is a file all the same.
 PathStatus StatusOfNamedPath(const std::string& path) {
-  if (path.empty() || HoldsWildcard(path) || IsBareDrive(path)) return PathStatus::kFailed;
-  const std::wstring full = FullPathOf(FromAnsiCodePage(path));
+  if (path.empty() || IsBareDrive(path)) return PathStatus::kFailed;
+  const std::wstring named = WideFormOfNamedPath(path);
+  if (HoldsLookupWildcard(named)) return PathStatus::kFailed;
+  const std::wstring full = FullPathOf(named);
   if (full.empty()) return PathStatus::kFailed;
   if (IsDriveRoot(full) || IsShareRoot(full)) return StatusOfRoot(full);
   if (EndsInSeparator(full)) return PathStatus::kFailed;
@@ -153,7 +155,7 @@ bool SetFolderPath(const std::string& folder, FolderSearch& search) {
     // Only a folder is opened: never a file, which would be opened for its
     // data.
     if (StatusOfNamedPath(folder) != PathStatus::kFolder) return false;
-    const std::wstring full = FullPathOf(FromAnsiCodePage(folder));
+    const std::wstring full = FullPathOf(WideFormOfNamedPath(folder));
     if (full.empty()) return false;
     walk.path = ExtendedLengthForm(full);
   } else {
