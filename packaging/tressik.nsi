@@ -5,7 +5,9 @@
 ; It installs for the current user only, so it needs no administrator rights:
 ; the program in %LOCALAPPDATA%\Programs\Tressik, shortcuts in the Start menu,
 ; the Send To menu and (a component, on by default) on the desktop, since the
-; icon is what files are dropped on, and an uninstaller listed under Apps.
+; icon is what files are dropped on, an entry in Explorer's context menu of a
+; folder, a file, a drive and a folder's background, and an uninstaller
+; listed under Apps.
 
 Unicode true
 ; A 64-bit installer for a 64-bit program. The default 32-bit one does not
@@ -24,6 +26,8 @@ ManifestDPIAware true
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tressik"
 !define SHORTCUT_COMMENT "List the file extensions among dropped files and folders"
+!define VERB_TEXT "List extensions with Tressik"
+!define CLASSES "Software\Classes"
 
 Name "Tressik"
 OutFile "${OUTFILE}"
@@ -85,6 +89,16 @@ FunctionEnd
 !insertmacro WAIT_WHILE_RUNNING ""
 !insertmacro WAIT_WHILE_RUNNING "un."
 
+; The context menu's entry for one kind of item, the current user's only.
+; Explorer runs a verb once for each item selected, so the entry shows for a
+; single item; several go through Send To, which gets them all at once.
+!macro ADD_VERB CLASS ITEM
+  WriteRegStr HKCU "${CLASSES}\${CLASS}\shell\Tressik" "" "${VERB_TEXT}"
+  WriteRegStr HKCU "${CLASSES}\${CLASS}\shell\Tressik" "Icon" "$INSTDIR\Tressik.exe,0"
+  WriteRegStr HKCU "${CLASSES}\${CLASS}\shell\Tressik" "MultiSelectModel" "Single"
+  WriteRegStr HKCU "${CLASSES}\${CLASS}\shell\Tressik\command" "" '"$INSTDIR\Tressik.exe" "${ITEM}"'
+!macroend
+
 Section "Tressik" SectionProgram
   SectionIn RO
   Call WaitWhileRunning
@@ -97,6 +111,11 @@ Section "Tressik" SectionProgram
     "$INSTDIR\Tressik.exe" 0 SW_SHOWNORMAL "" "${SHORTCUT_COMMENT}"
   CreateShortcut "$SENDTO\Tressik.lnk" "$INSTDIR\Tressik.exe" "" \
     "$INSTDIR\Tressik.exe" 0 SW_SHOWNORMAL "" "${SHORTCUT_COMMENT}"
+
+  !insertmacro ADD_VERB "Directory" "%1"
+  !insertmacro ADD_VERB "Drive" "%1"
+  !insertmacro ADD_VERB "*" "%1"
+  !insertmacro ADD_VERB "Directory\Background" "%V"  ; %V: the folder shown
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Tressik"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -121,7 +140,7 @@ Section "-EstimatedSize"
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
-  !insertmacro MUI_DESCRIPTION_TEXT ${SectionProgram} "Tressik.exe, with shortcuts in the Start menu and in Send To."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionProgram} "Tressik.exe, with shortcuts in the Start menu and in Send To, and an entry in Explorer's context menu."
   !insertmacro MUI_DESCRIPTION_TEXT ${SectionDesktop} "An icon on the desktop to drop files and folders on."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
@@ -133,6 +152,10 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\Tressik.lnk"
   Delete "$SENDTO\Tressik.lnk"
   Delete "$DESKTOP\Tressik.lnk"
+  DeleteRegKey HKCU "${CLASSES}\Directory\shell\Tressik"
+  DeleteRegKey HKCU "${CLASSES}\Drive\shell\Tressik"
+  DeleteRegKey HKCU "${CLASSES}\*\shell\Tressik"
+  DeleteRegKey HKCU "${CLASSES}\Directory\Background\shell\Tressik"
   Delete "$INSTDIR\Tressik.exe"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\Uninstall.exe"

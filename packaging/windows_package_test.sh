@@ -2,9 +2,10 @@
 # The Windows installer and zip as a user meets them, under Wine in a fresh
 # prefix with a home folder of its own (Wine maps the Windows desktop onto
 # the home folder, and its menu builder would write there too): the silent
-# install puts the program, the uninstaller, the three shortcuts and the
-# Apps entry in place; files sent to the Send To shortcut are reported in the
-# box and on the clipboard; while the program runs, neither the installer nor
+# install puts the program, the uninstaller, the three shortcuts, the context
+# menu's entries and the Apps entry in place; each entry's command and the
+# files sent to the Send To shortcut are reported in the box and on the
+# clipboard; while the program runs, neither the installer nor
 # the uninstaller touches it; the silent uninstall leaves nothing behind, not
 # even in %TEMP%, and without a restart (which only an administrator's delete
 # would need), and leaves %LOCALAPPDATA%\Programs to the other programs in it.
@@ -91,6 +92,53 @@ check "Apps entry" bash -c '
     grep -qF "$wanted" <<<"$entry" || { echo "no \"$wanted\" in: $entry"; exit 1; }
   done' _ "$uninstall_key" "$version" "$program" "$install_folder"
 
+# Explorer's context menu: the entry of each kind of item, run as Explorer
+# runs it on one folder (a batch file runs the command line as registered,
+# with the folder's path for %1 or %V), reports that folder. The entry shows
+# for a single item only.
+verb_folder="$work/verb target"
+mkdir -p "$verb_folder/My.Docs"
+touch "$verb_folder/My.Docs/README" "$verb_folder/b.txt"
+printf 'Docs\\README\ntxt\n' >"$work/verb-expected"
+verb_classes=('Directory' 'Drive' '*' 'Directory\Background')
+verb_key() { printf 'HKCU\\Software\\Classes\\%s\\shell\\Tressik' "$1"; }
+registry_default() { # KEY: the key's default value
+  timeout 30 wine reg query "$1" /ve 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *(Default) *REG_SZ *//p'
+}
+run_verb() { # CLASS
+  local key item command window status=0
+  key=$(verb_key "$1")
+  item=%1
+  [ "$1" = 'Directory\Background' ] && item=%V
+  [ "$(registry_default "$key")" = "List extensions with Tressik" ] ||
+    { echo "the entry's text: [$(registry_default "$key")]" >&2; status=1; }
+  if [ "$1" != 'Directory\Background' ]; then
+    timeout 30 wine reg query "$key" /v MultiSelectModel 2>/dev/null | grep -q 'REG_SZ *Single' ||
+      { echo "the entry shows for several items" >&2; status=1; }
+  fi
+  command=$(registry_default "$key\\command")
+  [ "$command" = "\"$program\" \"$item\"" ] || { echo "the command: [$command]" >&2; return 1; }
+  printf '@%s\r\n' "${command//"$item"/Z:${verb_folder//\//\\}}" >"$work/verb.bat"
+  printf 'not the report' | xclip -selection clipboard -i
+  timeout 90 wine cmd /c "Z:${work//\//\\}\\verb.bat" >/dev/null 2>&1 &
+  local start=$!
+  window=$(find_report_window)
+  if [ -z "$window" ]; then
+    echo "no box titled Tressik" >&2
+    status=1
+  else
+    clipboard_holds "$work/verb-expected" || status=1
+    timeout 10 xdotool windowfocus --sync "$window" key --clearmodifiers Return 2>/dev/null || true
+  fi
+  wait "$start" || status=1
+  return "$status"
+}
+for class in "${verb_classes[@]}"; do
+  check "the context menu's entry for $class lists a folder" run_verb "$class"
+done
+timeout 60 wineserver -w
+
 # Explorer's Send To starts the shortcut's program with the selected paths,
 # quoted where they hold a space.
 drop="$work/drop here é"
@@ -162,6 +210,10 @@ check "uninstalled: nothing queued for deletion at the next restart" bash -c \
   '! timeout 30 wine reg query "HKLM\System\CurrentControlSet\Control\Session Manager" /v PendingFileRenameOperations >/dev/null 2>&1'
 check "uninstalled: no Apps entry" bash -c '! timeout 30 wine reg query "$1" >/dev/null 2>&1' \
   _ "$uninstall_key"
+for class in "${verb_classes[@]}"; do
+  check "uninstalled: no context menu entry for $class" bash -c \
+    '! timeout 30 wine reg query "$1" >/dev/null 2>&1' _ "$(verb_key "$class")"
+done
 timeout 60 wineserver -w
 snapshot >"$work/after"
 check "uninstalled: nothing left" diff "$work/before" "$work/after"
