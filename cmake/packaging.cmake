@@ -28,18 +28,32 @@ if(WIN32)
   configure_file(packaging/README-windows.txt.in ${TRESSIK_PACKAGE_FOLDER}/README.txt
                  @ONLY NEWLINE_STYLE WIN32)
 
+  # The uninstaller is a program of its own, which the installer carries.
+  set(uninstaller ${TRESSIK_PACKAGE_FOLDER}/Uninstall.exe)
+  add_custom_command(OUTPUT ${uninstaller}
+    COMMAND makensis -V2 -NOCD -INPUTCHARSET UTF8
+            -DVERSION=${PROJECT_VERSION}
+            -DPUBLISHER=${TRESSIK_PUBLISHER}
+            -DICON=${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/tressik.ico
+            -DOUTFILE=${uninstaller}
+            ${CMAKE_CURRENT_SOURCE_DIR}/packaging/uninstall.nsi
+    DEPENDS packaging/uninstall.nsi packaging/tressik_common.nsh platform/win32/tressik.ico
+    COMMENT "Building the uninstaller ${uninstaller}"
+    VERBATIM)
+
   set(installer ${TRESSIK_PACKAGE_FOLDER}/Tressik-${PROJECT_VERSION}-setup.exe)
   add_custom_command(OUTPUT ${installer}
     COMMAND makensis -V2 -NOCD -INPUTCHARSET UTF8
             -DVERSION=${PROJECT_VERSION}
             -DPUBLISHER=${TRESSIK_PUBLISHER}
             -DPROGRAM=$<TARGET_FILE:Tressik>
+            -DUNINSTALLER=${uninstaller}
             -DLICENSE=${TRESSIK_PACKAGE_FOLDER}/LICENSE.txt
             -DICON=${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/tressik.ico
             -DOUTFILE=${installer}
             ${CMAKE_CURRENT_SOURCE_DIR}/packaging/tressik.nsi
-    DEPENDS Tressik packaging/tressik.nsi platform/win32/tressik.ico
-            ${TRESSIK_PACKAGE_FOLDER}/LICENSE.txt
+    DEPENDS Tressik ${uninstaller} packaging/tressik.nsi packaging/tressik_common.nsh
+            platform/win32/tressik.ico ${TRESSIK_PACKAGE_FOLDER}/LICENSE.txt
     COMMENT "Building the installer ${installer}"
     VERBATIM)
 
