@@ -204,9 +204,11 @@ long_names_on_ntfs() {
   mkdir -p "$deep"
   touch "$deep/at.end"
   printf 'deep\nend\n%s\n' "$cjk" >"$work/list-ntfs"
+  # Code page 1252 holds none of the 100 characters.
+  printf 'deep\nend\n%s\n' "$(printf '?%.0s' $(seq 100))" >"$work/list-ntfs-1252"
   printf 'Tressik.exe %s' "$(windows_path "$ntfs")" >"$work/command-ntfs"
   start_session 1280x800
-  run_box "long names on NTFS" "$work/command-ntfs" "$work/list-ntfs"
+  run_box "long names on NTFS" "$work/command-ntfs" "$work/list-ntfs" yes "$work/list-ntfs-1252"
   stop_session
   umount "$ntfs" && ntfs=
 }
