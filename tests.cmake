@@ -51,6 +51,7 @@ if(WIN32)
     platform/win32/folder_listing_test.cc
     platform/win32/folder_identity_test.cc
     platform/win32/box_text_test.cc
+    platform/win32/box_layout_test.cc
     platform/win32/file_system_test.cc
     platform/win32/clipboard_code_page_test.cc
     platform/win32/clipboard_test.cc

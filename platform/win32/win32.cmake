@@ -17,6 +17,7 @@ add_library(tressik_win32 STATIC
   platform/win32/clipboard.cc
   platform/win32/clipboard_owner.cc
   platform/win32/box_text.cc
+  platform/win32/box_layout.cc
   platform/win32/message_box.cc
 )
 target_link_libraries(tressik_win32 PRIVATE gdi32)
