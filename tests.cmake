@@ -50,6 +50,7 @@ if(WIN32)
     platform/win32/listing_records_test.cc
     platform/win32/folder_listing_test.cc
     platform/win32/folder_identity_test.cc
+    platform/win32/extended_listing_test.cc
     platform/win32/box_text_test.cc
     platform/win32/box_layout_test.cc
     platform/win32/file_system_test.cc

@@ -204,7 +204,8 @@ FolderSearch* StartSearch(const std::string& pattern, FolderEntry& first, Folder
   if (!SetFolderPath(folder, *search)) return nullptr;
   Walk& walk = *search->walk;
   const auto started = std::chrono::steady_clock::now();
-  if (!OpenListing(walk.path, FirstRecordKind(*search), walk.buffer, search->listing))
+  if (!OpenListing(walk.path, FirstRecordKind(*search), walk.buffer, search->listing,
+                   walk.queries.list_folder))
     return nullptr;
   if (!IsFolderToList(*search) || !DeliverNextEntry(*search, first)) {
     CloseListing(search->listing);

@@ -21,7 +21,7 @@ bool operator<(const FolderKey& a, const FolderKey& b) {
 }
 
 const FolderQueries& SystemFolderQueries() {
-  static const FolderQueries queries = {ListedIdentity, IdentityOf, FinalPathOf};
+  static const FolderQueries queries = {ListedIdentity, IdentityOf, FinalPathOf, SystemListingCall};
   return queries;
 }
 

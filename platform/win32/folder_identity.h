@@ -24,12 +24,15 @@ struct FolderKey {
 bool IsKnown(const FolderKey& key);
 bool operator<(const FolderKey& a, const FolderKey& b);
 
-// What the system tells of a folder; the tests put stand-ins in their place.
+// What the system tells of a folder, and its listing; the tests put
+// stand-ins in their place.
 struct FolderQueries {
   // The ID that a listing gave an entry of a folder on `volume`.
   FileIdentity (*listed_identity)(std::uint64_t volume, const ListedEntry& entry);
   FileIdentity (*identity_of)(HANDLE folder);
   std::wstring (*final_path_of)(HANDLE folder);
+  // The call that lists a folder (folder_listing.h).
+  BOOL (*list_folder)(HANDLE folder, FILE_INFO_BY_HANDLE_CLASS kind, void* buffer, DWORD size);
 };
 
 // The system's own answers.

@@ -26,7 +26,8 @@ FileIdentity QueryStandIn(HANDLE) {
   return queried_id;
 }
 std::wstring FinalPathStandIn(HANDLE) { return final_path; }
-constexpr FolderQueries kStandIns = {ListedStandIn, QueryStandIn, FinalPathStandIn};
+constexpr FolderQueries kStandIns = {ListedStandIn, QueryStandIn, FinalPathStandIn,
+                                     SystemListingCall};
 
 TEST(FolderIdentity, TakesTheListedIdOnlyWhereItHoldsAndAsksOtherwise) {
   const FolderKey parent{{7, 0, 100}, {}};
@@ -94,8 +95,8 @@ ExtensionSet WalkKnowing(const std::string& path, const FolderQueries& queries) 
 // Without IDs the final path still ends each cycle and web of links; without
 // either, links to folders are not followed, and everything else is walked.
 TEST(FolderIdentity, EndsEveryCycleWhereNoFileIdIsKnown) {
-  const FolderQueries by_place = {NoListedId, NoQueriedId, FinalPathOf};
-  const FolderQueries by_nothing = {NoListedId, NoQueriedId, NoFinalPath};
+  const FolderQueries by_place = {NoListedId, NoQueriedId, FinalPathOf, SystemListingCall};
+  const FolderQueries by_nothing = {NoListedId, NoQueriedId, NoFinalPath, SystemListingCall};
   EXPECT_EQ(WalkKnowing("T:\\cycle", by_place), ExtensionSet{"(null)"});
   EXPECT_EQ(WalkKnowing("T:\\cycle", by_nothing), ExtensionSet{"(null)"});
   ExtensionSet levels;

@@ -28,8 +28,8 @@ FILE_INFO_BY_HANDLE_CLASS ClassOf(RecordKind kind) {
 // and where the records are not what the call should have delivered.
 bool ReadRecords(FolderListing& listing, ListingBuffer& buffer, bool first_call) {
   buffer.resize(kListingBufferSize);
-  while (!::GetFileInformationByHandleEx(listing.handle, ClassOf(listing.kind), buffer.data(),
-                                         static_cast<DWORD>(buffer.size()))) {
+  while (!listing.call(listing.handle, ClassOf(listing.kind), buffer.data(),
+                       static_cast<DWORD>(buffer.size()))) {
     if (!(first_call && listing.kind == RecordKind::kExtended &&
           IsUnsupportedClass(::GetLastError()))) {
       listing.ended = true;
@@ -62,10 +62,15 @@ bool LeadsElsewhere(const ListedEntry& entry) {
          (entry.reparse_tag == 0 || IsNameSurrogateTag(entry.reparse_tag));
 }
 
+BOOL SystemListingCall(HANDLE folder, FILE_INFO_BY_HANDLE_CLASS kind, void* buffer, DWORD size) {
+  return ::GetFileInformationByHandleEx(folder, kind, buffer, size);
+}
+
 bool OpenListing(const std::wstring& path, RecordKind kind, ListingBuffer& buffer,
-                 FolderListing& listing) {
+                 FolderListing& listing, ListingCall call) {
   listing = FolderListing();
   listing.kind = kind;
+  listing.call = call;
   // The older identity query needs the right to read attributes.
   const DWORD access = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
   listing.handle =

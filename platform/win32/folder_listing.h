@@ -24,10 +24,18 @@ bool IsFolder(const ListedEntry& entry);
 // whose tag the listing does not tell (Wine lists symbolic links so).
 bool LeadsElsewhere(const ListedEntry& entry);
 
+// The call that fills a listing's buffer with records: the system's
+// GetFileInformationByHandleEx, or a stand-in that delivers records as
+// another system would.
+using ListingCall = BOOL (*)(HANDLE folder, FILE_INFO_BY_HANDLE_CLASS kind, void* buffer,
+                             DWORD size);
+BOOL SystemListingCall(HANDLE folder, FILE_INFO_BY_HANDLE_CLASS kind, void* buffer, DWORD size);
+
 // An open listing. `records` holds what the last call delivered and `next`
 // the offset of the record to read next.
 struct FolderListing {
   HANDLE handle = INVALID_HANDLE_VALUE;
+  ListingCall call = SystemListingCall;
   RecordKind kind = RecordKind::kExtended;
   bool ended = false;
   std::vector<unsigned char> records;
@@ -44,7 +52,7 @@ using ListingBuffer = std::vector<unsigned char>;
 // no such records, the listing asks for the older ones. False when the
 // folder cannot be opened; there is then nothing to close.
 bool OpenListing(const std::wstring& path, RecordKind kind, ListingBuffer& buffer,
-                 FolderListing& listing);
+                 FolderListing& listing, ListingCall call = SystemListingCall);
 
 // Reads the next entry; false at the end of the folder and on any error.
 bool NextEntry(FolderListing& listing, ListingBuffer& buffer, ListedEntry& entry);
