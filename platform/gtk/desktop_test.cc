@@ -5,9 +5,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +19,7 @@
 #include "platform/gtk/testing/clipboard_manager.h"
 #include "platform/gtk/testing/close_button.h"
 #include "platform/gtk/testing/test_support.h"
+#include "platform/posix/testing/mounts.h"
 #include "platform/posix/testing/test_tree.h"
 
 namespace tressik {
@@ -116,7 +120,7 @@ class X11Test : public ::testing::Test {
 
   // Another program copies `text`, and serves it for one paste.
   void CopyElsewhere(const std::string& text) {
-    const std::string path = root_ + ".copied";
+    const std::string path = root_ + "/copied";
     std::ofstream(path) << text;
     copier_ =
         SpawnToFiles({"xclip", "-quiet", "-loops", "1", "-selection", "clipboard", "-i", path},
@@ -262,6 +266,32 @@ TEST_F(X11Test, KeepsTheListAfterTheRunUntilAnotherProgramCopies) {
   CopyElsewhere("other");
   EXPECT_TRUE(AwaitNoKeeper(seconds(1)));
   EXPECT_EQ(ReadClipboard("text/plain"), "other");
+}
+
+// A file manager starts the program in the folder it shows, which may be on a
+// stick: once the box is closed, nothing of the program's may keep that
+// mount busy, the keeper that serves the list included.
+TEST_F(X11Test, TheKeeperHoldsNoFolderOfTheRunSoItsMountUnmountsAtOnce) {
+  const std::string unshared = test_tree::EnterOwnMountNamespace();
+  if (!unshared.empty()) GTEST_SKIP() << "no mount of the test's own: " << unshared;
+  const std::string stick = root_ + "/stick";
+  test_tree::MakeFolder(stick);
+  ASSERT_EQ(mount("tressik-test", stick.c_str(), "tmpfs", 0, "size=1m"), 0);
+  test_tree::MakeFile(stick + "/a.txt");
+  program_ = SpawnToFiles({"sh", "-c", "cd \"$1\" && exec \"$0\" .", TRESSIK_BINARY, stick},
+                          out_path_, err_path_);
+  const std::string box = FindBox();
+  EXPECT_NE(box, "");
+  PressKey(box, "Return");
+  EXPECT_EQ(Finish(seconds(3)), 0);
+  ExpectClipboardHolds("txt\n");
+  const std::vector<pid_t> keepers = Keepers();
+  ASSERT_EQ(keepers.size(), 1u);
+  EXPECT_EQ(WorkingFolder(keepers[0]), "/");
+  const bool unmounted = umount2(stick.c_str(), 0) == 0;
+  EXPECT_TRUE(unmounted) << "the mount stays busy: " << std::strerror(errno);
+  if (!unmounted) umount2(stick.c_str(), MNT_DETACH);
+  ExpectClipboardHolds("txt\n");
 }
 
 TEST_F(X11Test, KeepsTheListItselfWhenTheClipboardManagerDoesNotAnswer) {

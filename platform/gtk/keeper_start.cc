@@ -66,10 +66,13 @@ bool WriteAll(int fd, const std::string& text, Clock::time_point deadline) {
 }
 
 // In the grandchild, between fork and exec: only calls that are safe after a
-// fork of a process with threads. The keeper's standard input is its end of
+// fork of a process with threads. The keeper works from the root folder, so
+// that it holds no folder of the run's (the folder a file manager started it
+// in may be on a stick to be unmounted). Its standard input is its end of
 // the socket, its output and error go nowhere, and every other descriptor
 // of the run is closed.
 [[noreturn]] void BecomeKeeper(const char* path, char* const argv[], int socket_end, int nowhere) {
+  if (chdir("/") != 0) _exit(127);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -512,6 +512,7 @@ TEST_F(WaylandTest, KeepsTheListAfterTheRunUntilAnotherProgramCopies) {
   const std::vector<pid_t> keepers = Keepers();
   ASSERT_EQ(keepers.size(), 1u);
   EXPECT_NE(getsid(keepers[0]), getsid(0));
+  EXPECT_EQ(WorkingFolder(keepers[0]), "/");
   for (int fd = 0; fd <= 2; ++fd) EXPECT_EQ(DescriptorTarget(keepers[0], fd), "/dev/null") << fd;
 
   const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
