@@ -114,6 +114,17 @@ add_dependencies(posix_tests tressik)
 gtest_discover_tests(posix_tests PROPERTIES
   ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:")
 
+# The desktop layer's text without a display: the forms of the list on the
+# clipboard, and the box's text and what a copy from it gives back.
+if(TARGET tressik_clipboard_text)
+  add_executable(gtk_tests
+    platform/gtk/clipboard_text_test.cc
+    platform/gtk/shown_text_test.cc
+  )
+  target_link_libraries(gtk_tests PRIVATE tressik_clipboard_text GTest::gtest_main)
+  gtest_discover_tests(gtk_tests)
+endif()
+
 # The program on real displays: a virtual X server, and Wayland compositors
 # on their headless backends (platform/gtk/desktop_test.cc,
 # wayland_test.cc). Registered with CTest under the label "desktop", which

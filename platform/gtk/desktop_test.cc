@@ -141,6 +141,31 @@ class X11Test : public ::testing::Test {
     return "txt\n\xe9\n";
   }
 
+  // The run of RunAndPressReturn's folder, in which, once another program
+  // has taken the clipboard, the user selects all of the box's text and
+  // copies it with Ctrl+C before pressing Return. The report it must leave.
+  std::string RunCopyFromTheBoxAndPressReturn() {
+    test_tree::MakeFile(root_ + "/a.txt");
+    test_tree::MakeFile(root_ + "/b.\xe9");
+    const std::string report = "txt\n\xe9\n";
+    Start({root_});
+    const std::string box = FindBox();
+    EXPECT_NE(box, "");
+    CopyElsewhere("other");
+    EXPECT_TRUE(Await([] { return ReadClipboard("text/plain") == "other"; }, seconds(5)));
+    WaitFor(copier_, Clock::now() + seconds(2));  // gone after its one paste
+    copier_ = -1;
+    Capture({"xdotool", "mousemove", "--window", box, "40", "30", "click", "1"});
+    PressKey(box, "ctrl+a");
+    PressKey(box, "ctrl+c");
+    // While the box is open, the copy is served as the program's offer is.
+    EXPECT_TRUE(Await([&] { return ReadClipboard("STRING") == report; }, seconds(5)));
+    ExpectClipboardHolds(report);
+    PressKey(box, "Return");
+    EXPECT_EQ(Finish(seconds(3)), 0);
+    return report;
+  }
+
   static std::pair<int, int> SizeOf(const std::string& window) {
     std::istringstream lines(Capture({"xdotool", "getwindowgeometry", "--shell", window}).out);
     std::pair<int, int> size = {-1, -1};
@@ -294,10 +319,39 @@ TEST_F(X11Test, TheKeeperHoldsNoFolderOfTheRunSoItsMountUnmountsAtOnce) {
   ExpectClipboardHolds("txt\n");
 }
 
-TEST_F(X11Test, KeepsTheListItselfWhenTheClipboardManagerDoesNotAnswer) {
-  ASSERT_TRUE(StartClipboardManager(/*answer=*/false));
-  ExpectClipboardHolds(RunAndPressReturn());
+// A copy made in the box holds the report's own bytes in every form, as the
+// program's offer does, not GTK's rendering of the shown text (replacement
+// marks, escapes, CR-LF), and it outlives the run as the list does.
+TEST_F(X11Test, KeepsACopyMadeInTheBoxAfterTheRun) {
+  const std::string report = RunCopyFromTheBoxAndPressReturn();
+  ExpectClipboardHolds(report);
   EXPECT_EQ(Keepers().size(), 1u);
+}
+
+TEST_F(X11Test, KeepsACopyMadeInTheBoxWhenTheClipboardManagerRefusesIt) {
+  ASSERT_TRUE(StartClipboardManager(ManagerAnswer::kRefused));
+  const std::string report = RunCopyFromTheBoxAndPressReturn();
+  ExpectClipboardHolds(report);
+  EXPECT_EQ(Keepers().size(), 1u);
+  EXPECT_EQ(StopClipboardManager(), "");
+}
+
+TEST_F(X11Test, HandsACopyMadeInTheBoxToAClipboardManager) {
+  ASSERT_TRUE(StartClipboardManager());
+  const std::string report = RunCopyFromTheBoxAndPressReturn();
+  EXPECT_EQ(StopClipboardManager(), report);
+  EXPECT_TRUE(Keepers().empty());
+}
+
+TEST_F(X11Test, KeepsTheListItselfWhenTheClipboardManagerDoesNotSaveIt) {
+  for (const ManagerAnswer answer : {ManagerAnswer::kNone, ManagerAnswer::kRefused}) {
+    SCOPED_TRACE(answer == ManagerAnswer::kNone ? "no answer" : "refused");
+    ASSERT_TRUE(StartClipboardManager(answer));
+    ExpectClipboardHolds(RunAndPressReturn());
+    EXPECT_EQ(Keepers().size(), 1u);
+    StopClipboardManager();
+    EndKeepers();
+  }
 }
 
 TEST_F(X11Test, TheKeeperEndsWhenItsDisplayCloses) {

@@ -37,8 +37,11 @@ if(NOT TRESSIK_WAYLAND_FOUND)
 endif()
 
 # The forms the list takes on the clipboard, the same in the module and in
-# the keeper.
-add_library(tressik_clipboard_text STATIC platform/gtk/clipboard_text.cc)
+# the keeper, and in the box.
+add_library(tressik_clipboard_text STATIC
+  platform/gtk/clipboard_text.cc
+  platform/gtk/shown_text.cc
+)
 set_target_properties(tressik_clipboard_text PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(tressik_clipboard_text PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tressik_clipboard_text PUBLIC PkgConfig::GTK3)
@@ -47,6 +50,7 @@ add_library(tressik_gtk MODULE
   platform/gtk/clipboard_handover.cc
   platform/gtk/gtk_desktop.cc
   platform/gtk/keeper_start.cc
+  platform/gtk/report_window.cc
 )
 set_target_properties(tressik_gtk PROPERTIES
   OUTPUT_NAME tressik-gtk PREFIX "" SUFFIX ".so" CXX_VISIBILITY_PRESET hidden)
