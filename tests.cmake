@@ -142,13 +142,14 @@ if(NOT X11_FOUND OR NOT WAYLAND_CLIENT_FOUND OR NOT nlohmann_json_FOUND)
 endif()
 
 # What the desktop tests use to drive the displays: processes with
-# deadlines, a virtual X server, a clipboard manager, a close button and a
-# virtual pointer.
+# deadlines, a virtual X server, a clipboard manager, a close button, a
+# virtual pointer and a window's icons.
 add_library(tressik_gtk_testing STATIC
   platform/gtk/testing/clipboard_manager.cc
   platform/gtk/testing/close_button.cc
   platform/gtk/testing/test_support.cc
   platform/gtk/testing/virtual_pointer.cc
+  platform/gtk/testing/window_icon.cc
 )
 target_include_directories(tressik_gtk_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tressik_gtk_testing PUBLIC tressik_posix_testing
@@ -166,6 +167,7 @@ target_link_libraries(desktop_tests PRIVATE tressik_gtk_testing nlohmann_json::n
   GTest::gtest_main)
 target_compile_definitions(desktop_tests PRIVATE
   TRESSIK_BINARY="$<TARGET_FILE:tressik>"
+  TRESSIK_ACCESSIBLE_TREE="${CMAKE_CURRENT_SOURCE_DIR}/platform/gtk/testing/accessible_tree.py"
   TRESSIK_BUILD_DIR="${CMAKE_BINARY_DIR}"
 )
 add_dependencies(desktop_tests tressik tressik_gtk tressik_keeper)

@@ -129,6 +129,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Nautilus runs the context-menu entry only through nautilus-python.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS python3-nautilus)
+# The windows' icon is an SVG, which GTK reads through librsvg's loader.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS librsvg2-common)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # CPack indents each line after the summary itself and turns a blank line
 # into " ."; a line that already starts with a space would be shown verbatim.

@@ -8,6 +8,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "platform/gtk/testing/clipboard_manager.h"
 #include "platform/gtk/testing/close_button.h"
 #include "platform/gtk/testing/test_support.h"
+#include "platform/gtk/testing/window_icon.h"
 #include "platform/posix/testing/mounts.h"
 #include "platform/posix/testing/test_tree.h"
 
@@ -237,6 +239,76 @@ TEST_F(X11Test, ShowsTheReportAsPlainTextWithReplacementMarks) {
   }
 }
 
+// What a screen reader's tool learns of the box through the accessibility
+// bus of a session bus of the test's own: a dialog named by its caption and
+// described by the list, or by the first lines and the count of a long one.
+TEST_F(X11Test, TellsAScreenReaderWhatTheBoxHolds) {
+  if (Capture({"/usr/bin/python3", "-c", "import pyatspi"}).exit_code != 0 ||
+      !OnPath("dbus-daemon")) {
+    GTEST_SKIP() << "no accessibility bus to read: python3-pyatspi or dbus-daemon not found "
+                    "(scripts/install-deps.sh desktop-test installs them)";
+  }
+  const std::string address_path = root_ + "/bus";
+  const pid_t bus = SpawnToFiles({"dbus-daemon", "--session", "--nofork", "--print-address=1"},
+                                 address_path, "/dev/null");
+  std::string address;
+  ASSERT_TRUE(Await(
+      [&] {
+        address = ReadFile(address_path);
+        return address.find('\n') != std::string::npos;
+      },
+      seconds(10)));
+  address.pop_back();
+  setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  unsetenv("NO_AT_BRIDGE");
+  for (const Case& run : MakeCases(root_)) {
+    SCOPED_TRACE(run.name);
+    std::string told = AsValidUtf8(run.report);
+    const std::size_t lines = std::count(told.begin(), told.end(), '\n');
+    if (lines > 20) {
+      std::size_t first_lines_end = 0;
+      for (int line = 0; line < 20; ++line) first_lines_end = told.find('\n', first_lines_end) + 1;
+      told = std::to_string(lines) + " extensions, the first 20:\n" +
+             told.substr(0, first_lines_end) + "and " + std::to_string(lines - 20) +
+             " more in the window.";
+    } else if (lines > 0) {
+      told = std::to_string(lines) + " extensions:\n" + told;
+    }
+    std::string escaped;
+    for (char byte : told)
+      escaped += byte == '\n' ? "\\n" : byte == '\\' ? "\\\\" : std::string(1, byte);
+
+    Start(run.args);
+    const std::string box = FindBox();
+    ASSERT_NE(box, "");
+    const Output tree =
+        Capture({"/usr/bin/python3", TRESSIK_ACCESSIBLE_TREE, "tressik", "10"}, seconds(20));
+    EXPECT_EQ(tree.exit_code, 0);
+    EXPECT_NE(
+        tree.out.find("\n  [dialog] 'Tressik' description='" + escaped + "' described-by=text\n"),
+        std::string::npos)
+        << tree.out;
+    EXPECT_NE(tree.out.find("[text] 'Extensions'\n"), std::string::npos) << tree.out;
+    EXPECT_NE(tree.out.find("[push button] 'OK'\n"), std::string::npos) << tree.out;
+    PressKey(box, "Return");
+    EXPECT_EQ(Finish(), 0);
+  }
+  setenv("NO_AT_BRIDGE", "1", 1);
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  WaitFor(bus, Clock::now());  // ends the bus and the accessibility services it started
+}
+
+// Window managers and task bars that read _NET_WM_ICON show the program's
+// own icon, in the usual sizes.
+TEST_F(X11Test, CarriesTheProgramsIcon) {
+  Start({});
+  const std::string box = FindBox();
+  ASSERT_NE(box, "");
+  EXPECT_EQ(IconSizes(std::stoul(box)), "16x16 24x24 32x32 48x48 64x64 128x128");
+  PressKey(box, "Return");
+  EXPECT_EQ(Finish(), 0);
+}
+
 TEST_F(X11Test, EndsWhenEscapeOrTheCloseButtonDismissesTheBox) {
   const std::pair<const char*, bool (*)(const std::string&)> dismissals[] = {
       {"Escape",
@@ -421,6 +493,7 @@ TEST_F(X11Test, RunsFromItsInstalledLayout) {
     }
   }
   EXPECT_EQ(module.rfind(prefix + "/", 0), 0u) << module;
+  EXPECT_NE(IconSizes(std::stoul(box)), "") << "no icon from the installed tree";
   PressKey(box, "Return");
   EXPECT_EQ(Finish(), 0);
   EXPECT_EQ(ReadFile(out_path_), "");

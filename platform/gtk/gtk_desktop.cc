@@ -15,6 +15,7 @@
 #include "platform/gtk/clipboard_text.h"
 #include "platform/gtk/desktop_module.h"
 #include "platform/gtk/keeper_start.h"
+#include "platform/gtk/program_icon.h"
 #include "platform/gtk/report_window.h"
 
 namespace {
@@ -124,6 +125,7 @@ extern "C" G_MODULE_EXPORT const TressikDesktop* TressikOpenDesktop() {
   g_set_prgname("tressik");  // the name the desktop entry and its icon go by
   // No arguments: every argument is a path to walk, none an option for GTK.
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  SetProgramIcon();
   gdk_event_handler_set(OfferOnFirstSerial, nullptr, nullptr);
   return &desktop;
 }

@@ -16,6 +16,9 @@
 namespace tressik {
 namespace {
 
+// A screen reader tells this many lines of a longer list, and the count.
+constexpr std::size_t kSpokenLines = 20;
+
 // The part of the screen that windows may cover, where the box must fit.
 GdkRectangle WorkArea() {
   GdkRectangle area = {0, 0, 800, 600};
@@ -151,6 +154,21 @@ void CutInstead(GtkTextView* view, gpointer box_copy) {
   CopySelection(view, static_cast<const BoxCopy*>(box_copy));
 }
 
+// What a screen reader tells of the box as it opens: a dialog named by its
+// caption, described by its text (a long list by its first lines and its
+// count), whose text view is named too.
+void DescribeForScreenReaders(GtkWidget* window, GtkWidget* view, const char* caption,
+                              const std::string& shown) {
+  AtkObject* box = gtk_widget_get_accessible(window);
+  atk_object_set_role(box, ATK_ROLE_DIALOG);
+  atk_object_set_name(box, caption);
+  atk_object_set_description(box, SpokenSummary(shown, kSpokenLines).c_str());
+  AtkObject* list = gtk_widget_get_accessible(view);
+  atk_object_set_name(list, "Extensions");
+  atk_object_add_relationship(box, ATK_RELATION_DESCRIBED_BY, list);
+  atk_object_add_relationship(list, ATK_RELATION_DESCRIPTION_FOR, box);
+}
+
 }  // namespace
 
 // A top-level window of its own rather than a GTK dialog, which insists on
@@ -176,6 +194,7 @@ void ShowReportWindow(const std::string& report, const char* caption, const Copy
   gtk_box_pack_end(GTK_BOX(column), MakeButtonRow(ok), FALSE, FALSE, 0);
   gtk_container_add(GTK_CONTAINER(window), column);
   gtk_window_set_default(box, ok);
+  DescribeForScreenReaders(window, view, caption, shown);
 
   g_signal_connect(window, "delete-event", G_CALLBACK(EndOnClose), loop);
   g_signal_connect(window, "key-press-event", G_CALLBACK(EndOnEscape), loop);

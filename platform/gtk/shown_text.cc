@@ -54,4 +54,16 @@ std::string BytesShownAs(const std::string& bytes, std::size_t first, std::size_
   return from < to ? bytes.substr(from, to - from) : "";
 }
 
+std::string SpokenSummary(const std::string& shown, std::size_t most_lines) {
+  if (shown.empty() || shown.back() != '\n') return shown;  // "Drag files"
+  std::size_t lines = 0, told_end = 0;
+  for (std::size_t at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at + 1)) {
+    if (++lines == most_lines) told_end = at + 1;
+  }
+  const std::string count = std::to_string(lines) + (lines == 1 ? " extension" : " extensions");
+  if (lines <= most_lines) return count + ":\n" + shown;
+  return count + ", the first " + std::to_string(most_lines) + ":\n" + shown.substr(0, told_end) +
+         "and " + std::to_string(lines - most_lines) + " more in the window.";
+}
+
 }  // namespace tressik

@@ -46,5 +46,16 @@ TEST(ShownText, ShowsEachByteThatIsNotUtf8AsAMarkAndGivesTheByteBack) {
   }
 }
 
+TEST(SpokenSummary, CountsTheExtensionsAndTellsAllOrTheFirstOfThem) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Drag files", "Drag files"},
+      {"txt\n", "1 extension:\ntxt\n"},
+      {"\n(null)\ntxt\n", "3 extensions:\n\n(null)\ntxt\n"},
+      {"a\nb\nc\n", "3 extensions:\na\nb\nc\n"},
+      {"a\nb\nc\nd\n", "4 extensions, the first 3:\na\nb\nc\nand 1 more in the window."},
+  };
+  for (const auto& [shown, spoken] : cases) EXPECT_EQ(SpokenSummary(shown, 3), spoken) << shown;
+}
+
 }  // namespace
 }  // namespace tressik
