@@ -76,6 +76,8 @@ else()
 endif()
 set(TRESSIK_MODULE_PATH ${CMAKE_INSTALL_FULL_LIBDIR}/tressik/${TRESSIK_MODULE_NAME})
 set(TRESSIK_KEEPER_PATH ${CMAKE_INSTALL_FULL_LIBDIR}/tressik/tressik-keeper)
+set(TRESSIK_DESKTOP_ENTRY_PATH ${CMAKE_INSTALL_FULL_DATADIR}/applications/tressik.desktop)
+set(TRESSIK_ICON_PATH ${CMAKE_INSTALL_FULL_DATADIR}/icons/hicolor/scalable/apps/tressik.svg)
 
 # gzip -n leaves out the name and time of the file, which would change the
 # bytes from one build to the next.
