@@ -161,16 +161,29 @@ target_compile_definitions(tressik_gtk_testing PRIVATE
 
 add_executable(desktop_tests
   platform/gtk/desktop_test.cc
+  platform/gtk/keeper_test.cc
   platform/gtk/wayland_test.cc
 )
 target_link_libraries(desktop_tests PRIVATE tressik_gtk_testing nlohmann_json::nlohmann_json
   GTest::gtest_main)
 target_compile_definitions(desktop_tests PRIVATE
   TRESSIK_BINARY="$<TARGET_FILE:tressik>"
+  TRESSIK_KEEPER="$<TARGET_FILE:tressik_keeper>"
   TRESSIK_ACCESSIBLE_TREE="${CMAKE_CURRENT_SOURCE_DIR}/platform/gtk/testing/accessible_tree.py"
   TRESSIK_BUILD_DIR="${CMAKE_BINARY_DIR}"
 )
 add_dependencies(desktop_tests tressik tressik_gtk tressik_keeper)
+
+# The handover to a clipboard manager, in the tests' own process with GTK.
+add_executable(handover_tests
+  platform/gtk/clipboard_handover.cc
+  platform/gtk/clipboard_handover_test.cc
+)
+target_link_libraries(handover_tests PRIVATE tressik_clipboard_text tressik_gtk_testing
+  GTest::gtest_main)
+gtest_discover_tests(handover_tests
+  DISCOVERY_TIMEOUT 30
+  PROPERTIES LABELS desktop RUN_SERIAL TRUE TIMEOUT 120)
 # One at a time: each starts display servers and times what it sees.
 gtest_discover_tests(desktop_tests
   DISCOVERY_TIMEOUT 30
