@@ -137,13 +137,15 @@ TEST_F(KeeperTest, ServesTheTextItWasHandedOnX11) {
   }
   EXPECT_EQ(DescriptorTarget(keeper_.pid, 0), "/dev/null");
 
-  const Output copied = Capture({"sh", "-c",
-                                 "printf other | xclip -selection clipboard -i -loops 1 & exec "
-                                 "xclip -o -selection clipboard"},
-                                seconds(5), environment);
-  EXPECT_EQ(copied.out, "other");
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t copier =
+      Spawn({"sh", "-c", "printf other | xclip -quiet -selection clipboard -i -loops 1"}, null,
+            null, environment);
+  close(null);
+  EXPECT_TRUE(Await([&] { return read("text/plain") == "other"; }, seconds(5)));
   EXPECT_EQ(WaitFor(keeper_.pid, Clock::now() + seconds(5)), 0);
   keeper_.pid = -1;
+  WaitFor(copier, Clock::now() + seconds(2));
 }
 
 }  // namespace
