@@ -95,11 +95,12 @@ int SetClipboardText(const char* bytes, std::size_t size) {
   return OfferSelection() ? 1 : 0;
 }
 
-// What the program put on the clipboard outlives it: on X11 a clipboard
-// manager that answers in time saves it; otherwise the keeper, a small
-// program of its own, serves it on. Nothing is kept that the clipboard no
-// longer holds: never offered (no input on Wayland, no seat), or since
-// replaced by another program's.
+// What the program put on the clipboard (the list, or the user's copy from
+// the box) outlives it: on X11 a clipboard manager that says in time that it
+// saved it keeps it; otherwise the keeper, a small program of its own,
+// serves it on. Nothing is kept that the clipboard no longer holds: never
+// offered (no input on Wayland, no seat), or since replaced by another
+// program's.
 void KeepClipboard() {
   offer_pending = false;
   if (!holds_clipboard) return;
@@ -108,6 +109,8 @@ void KeepClipboard() {
   StartKeeper(OnWayland() ? kWaylandKeeper : kX11Keeper, served.text, kKeeperWait);
 }
 
+// A copy the user makes in the box takes the place of what the program
+// serves: offered in the same forms, and kept after the run in the same way.
 void CopyToClipboard(std::string bytes) {
   served.text = std::move(bytes);
   offer_pending = false;  // the copy's key or click carries the serial it needs

@@ -186,10 +186,9 @@ void ShowReportWindow(const std::string& report, const char* caption, const Copy
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   const std::string shown = ShownText(report);
   GtkWidget* view = MakeTextView(shown);
-  const BoxCopy box_copy = {&report, &copy};
-  g_signal_connect(view, "copy-clipboard", G_CALLBACK(CopyInstead),
-                   const_cast<BoxCopy*>(&box_copy));
-  g_signal_connect(view, "cut-clipboard", G_CALLBACK(CutInstead), const_cast<BoxCopy*>(&box_copy));
+  BoxCopy box_copy = {&report, &copy};  // lives as long as the view
+  g_signal_connect(view, "copy-clipboard", G_CALLBACK(CopyInstead), &box_copy);
+  g_signal_connect(view, "cut-clipboard", G_CALLBACK(CutInstead), &box_copy);
   gtk_box_pack_start(GTK_BOX(column), MakeScroller(view, shown), TRUE, TRUE, 0);
   gtk_box_pack_end(GTK_BOX(column), MakeButtonRow(ok), FALSE, FALSE, 0);
   gtk_container_add(GTK_CONTAINER(window), column);
