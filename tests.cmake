@@ -94,6 +94,22 @@ add_library(tressik_posix_testing STATIC
 )
 target_include_directories(tressik_posix_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
+# A FUSE file system of the tests' own (platform/posix/testing/mirror_fs.cc)
+# that mirrors a folder and renumbers, resolves links or answers slowly on
+# request. Without libfuse3 the tests that mount it are skipped.
+find_package(PkgConfig)
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(FUSE3 IMPORTED_TARGET fuse3)
+endif()
+if(FUSE3_FOUND)
+  add_executable(mirror_fs platform/posix/testing/mirror_fs.cc)
+  target_link_libraries(mirror_fs PRIVATE PkgConfig::FUSE3)
+  set(TRESSIK_MIRROR_FS $<TARGET_FILE:mirror_fs>)
+else()
+  message(STATUS "libfuse3 missing: the tests on a FUSE file system of their own are skipped")
+  set(TRESSIK_MIRROR_FS "")
+endif()
+
 add_executable(posix_tests
   platform/posix/descriptor_cache_test.cc
   platform/posix/descriptor_limit_test.cc
@@ -107,8 +123,12 @@ add_executable(posix_tests
 )
 target_link_libraries(posix_tests PRIVATE
   tressik_logic tressik_desktop tressik_layer_testing tressik_posix_testing GTest::gtest_main)
-target_compile_definitions(posix_tests PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>")
+target_compile_definitions(posix_tests PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>"
+  TRESSIK_MIRROR_FS="${TRESSIK_MIRROR_FS}")
 add_dependencies(posix_tests tressik)
+if(FUSE3_FOUND)
+  add_dependencies(posix_tests mirror_fs)
+endif()
 # These runs of the program are the ones without a desktop, wherever the
 # tests are started.
 gtest_discover_tests(posix_tests PROPERTIES

@@ -22,7 +22,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,8 +59,9 @@ struct FolderSearch {
   CachedFolder folder;
   FileSystemKind kind;
   Walk* walk = nullptr;
-  std::unique_ptr<Walk> own_walk;  // only the search of the named folder has it
-  std::size_t path_size = 0;       // the length of the folder's path as the walker spells it
+  const FolderSearch* parent = nullptr;  // the search that listed it; null for a named folder
+  std::unique_ptr<Walk> own_walk;        // only the search of the named folder has it
+  std::size_t path_size = 0;             // the length of the folder's path as the walker spells it
 };
 
 namespace {
@@ -152,17 +155,38 @@ std::unique_ptr<Walk> NewWalk(int fd, const WalkSettings& settings) {
   return walk;
 }
 
+// Whether helpers may open and list folders of this kind.
+bool MayWarm(const FileSystemKind& kind) { return !kind.made_up_by_kernel && kind.keeps_listings; }
+
+// Where the kernel knows the open folder `fd` to be; "" when it cannot say.
+std::string PlaceOf(int fd) {
+  char place[PATH_MAX];
+  const ssize_t size =
+      readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), place, sizeof place);
+  if (size <= 0 || static_cast<std::size_t>(size) >= sizeof place || place[0] != '/') return "";
+  return std::string(place, static_cast<std::size_t>(size));
+}
+
 // The folders of the walk that `innermost` is part of, outermost first, each
 // from where the walk goes on in it: the innermost from its start, since the
-// walk has just begun it.
+// walk has just begun it, and each other one after the entry the walk is in.
+// Only folders that helpers may warm, and reached by no path through one
+// they may not: when the walk lies below such a folder, only the innermost,
+// by the place the kernel knows it at.
 std::vector<FolderToWarm> FoldersAheadOf(const FolderSearch& innermost) {
-  std::vector<const CachedFolder*> chain;  // innermost first
-  for (const CachedFolder* at = &innermost.folder; at != nullptr; at = at->parent)
+  std::vector<const FolderSearch*> chain;  // innermost first
+  for (const FolderSearch* at = &innermost; at != nullptr; at = at->parent) {
+    if (!MayWarm(at->kind)) {
+      const std::string place = PlaceOf(innermost.folder.reader.fd);
+      if (place.empty()) return {};
+      return {{place, {}, 0, static_cast<std::uint64_t>(innermost.folder.id.device)}};
+    }
     chain.push_back(at);
+  }
   std::vector<FolderToWarm> folders;
   std::string path;
   for (auto level = chain.rbegin(); level != chain.rend(); ++level) {
-    const CachedFolder& folder = **level;
+    const CachedFolder& folder = (*level)->folder;
     if (folder.parent != nullptr)
       path.append("/").append(folder.name);
     else
@@ -171,11 +195,8 @@ std::vector<FolderToWarm> FoldersAheadOf(const FolderSearch& innermost) {
     // walk goes on alone; stopping here also keeps a walk deep in a tree from
     // copying a path per level, each longer than the one before.
     if (path.size() >= PATH_MAX) break;
-    // The helpers go on from the listing's own position, which they need
-    // not take exactly: they only warm.
-    const off_t resume =
-        &folder == &innermost.folder || folder.reader.in_memory ? 0 : folder.reader.resume;
-    folders.push_back({path, {}, resume, static_cast<std::uint64_t>(folder.id.device)});
+    const std::string after = *level == &innermost ? "" : (*std::next(level))->folder.name;
+    folders.push_back({path, after, 0, static_cast<std::uint64_t>(folder.id.device)});
   }
   return folders;
 }
@@ -192,7 +213,12 @@ void NoteListing(FolderSearch& search, std::chrono::steady_clock::duration took)
   if (walk.read_ahead_policy == ReadAheadPolicy::kWhenSlow &&
       !ListingShowsDiskWait(nanoseconds, walk.disk_wait_signs))
     return;
-  walk.read_ahead = std::make_unique<ReadAhead>(FoldersAheadOf(search), walk.helpers);
+  std::vector<FolderToWarm> folders = FoldersAheadOf(search);
+  if (folders.empty()) {
+    walk.read_ahead_policy = ReadAheadPolicy::kNever;  // nowhere for helpers to begin
+    return;
+  }
+  walk.read_ahead = std::make_unique<ReadAhead>(std::move(folders), walk.helpers);
 }
 
 // At most as many spare buffers as folders may hold a descriptor.
@@ -242,6 +268,7 @@ FolderSearch* StartSearch(const std::string& pattern, FolderEntry& first, Folder
     close(fd);
     return nullptr;
   }
+  search->parent = parent;
   search->folder.parent = parent != nullptr ? &parent->folder : nullptr;
   search->folder.name = std::move(own_name);
   search->path_size = folder_size;

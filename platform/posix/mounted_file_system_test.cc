@@ -1,6 +1,7 @@
 // The program on file systems that behave otherwise than ext4 does: ramfs,
-// whose positions in a listing are entry counts; FUSE file systems that give
-// a folder a new inode number once the kernel has forgotten it; and disk
+// whose positions in a listing are entry counts; the tests' own FUSE file
+// system (testing/mirror_fs.cc), which gives a folder a new inode number on
+// every lookup and records which thread opens and lists its folders; and disk
 // images of Windows' file systems, whose names run to 255 UTF-16 units.
 // Each test mounts what it needs in a mount namespace of its own, as root,
 // and is skipped with a message where it cannot.
@@ -18,7 +19,6 @@
 #include <vector>
 
 #include "platform/common/testing/walk_with_settings.h"
-#include "platform/posix/read_ahead.h"
 #include "platform/posix/testing/mounts.h"
 #include "platform/posix/testing/test_tree.h"
 
@@ -48,6 +48,15 @@ class MountedFileSystemTest : public ::testing::Test {
     for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)
       lines.push_back(run.out.substr(at, end - at));
     return lines;
+  }
+  // Mounts the tests' own FUSE file system on `mount_`, mirroring `source`
+  // with `options`; "" when it is mounted, otherwise why not.
+  std::string MountMirror(std::vector<std::string> options, const std::string& source) {
+    if (std::string(TRESSIK_MIRROR_FS).empty()) return "built without libfuse3-dev";
+    options.insert(options.begin(), TRESSIK_MIRROR_FS);
+    options.push_back(source);
+    options.push_back(mount_);
+    return test_tree::MountWith(options, mount_);
   }
   std::string root_;
   std::string mount_;
@@ -136,26 +145,38 @@ std::vector<std::string> MakeLinksIntoDeepChains(const std::string& root) {
   return extensions;
 }
 
-TEST_F(MountedFileSystemTest, FuseZipGivesTheWholeListWhileItsInodeNumbersChange) {
-  const std::string missing = test_tree::MissingPrograms({"zip", "fuse-zip"});
-  if (!missing.empty()) GTEST_SKIP() << "install " << missing;
+TEST_F(MountedFileSystemTest, FuseThatRenumbersFoldersGivesTheWholeList) {
   const std::string source = root_ + "/source";
   test_tree::MakeFolder(source);
   const std::vector<std::string> expected = MakeLinksIntoDeepChains(source);
-  const std::string archive = root_ + "/tree.zip";
-  ASSERT_EQ(RunProgram({"/bin/sh", "-c", "cd '" + source + "' && zip -qry '" + archive + "' ."})
-                .exit_code,
-            0);
-  const std::string why =
-      test_tree::MountWith({"/usr/bin/fuse-zip", "-r", archive, mount_}, mount_);
+  // A folder looked up again is a new inode with a new number: every folder
+  // that gave its descriptor up and is opened again.
+  const std::string why = MountMirror({"--renumber"}, source);
   if (!why.empty()) GTEST_SKIP() << why;
-  // fuse-zip numbers a folder anew each time the kernel looks it up again.
-  const pid_t dropping = test_tree::StartDroppingCaches();
-  if (dropping < 0) GTEST_SKIP() << "the kernel's caches cannot be dropped here";
-  for (int run = 0; run < 5; ++run)
-    EXPECT_EQ(Lines({"/usr/bin/prlimit", "--nofile=8:8", TRESSIK_BINARY, mount_}), expected)
-        << "run " << run;
-  test_tree::Stop(dropping);
+  const std::string overlay = root_ + "/overlay";
+  test_tree::MakeFolder(overlay);
+  const std::string overlay_options = "lowerdir=" + mount_ + ":" + source;
+  const bool have_overlay =
+      mount("overlay", overlay.c_str(), "overlay", MS_RDONLY, overlay_options.c_str()) == 0;
+  const std::vector<std::string> limited = {"/usr/bin/prlimit", "--nofile=8:8", TRESSIK_BINARY};
+  const struct {
+    const char* what;
+    std::vector<std::string> prefix;
+    std::string top;
+  } cases[] = {
+      {"on FUSE", limited, mount_},
+  };
+  for (const auto& run_case : cases) {
+    if (run_case.top == overlay && !have_overlay) {
+      ADD_FAILURE() << "overlayfs over FUSE cannot be mounted here";
+      continue;
+    }
+    std::vector<std::string> argv = run_case.prefix;
+    argv.push_back(run_case.top);
+    for (int run = 0; run < 3; ++run)
+      EXPECT_EQ(Lines(argv), expected) << run_case.what << ", run " << run;
+  }
+  if (have_overlay) umount2(overlay.c_str(), MNT_DETACH);
 
   // Helpers would only ask the file system's process for every listing
   // twice: none start, even when asked to from the first folder on.
@@ -166,14 +187,53 @@ TEST_F(MountedFileSystemTest, FuseZipGivesTheWholeListWhileItsInodeNumbersChange
   });
   EXPECT_EQ(set.size(), expected.size());
   EXPECT_EQ(most_threads, threads);
-  // Nor do the helpers of a walk that began elsewhere enter it.
-  struct stat outside;
-  ASSERT_EQ(stat(root_.c_str(), &outside), 0);
-  WarmedFolders warmed;
-  std::vector<FolderInWalkOrder> found;
-  const std::atomic<bool> going_on{false};
-  WarmFolder({{mount_, {}, 0, outside.st_dev}, ""}, warmed, found, going_on);
-  EXPECT_TRUE(found.empty());
+}
+
+// The lines of a text file.
+std::vector<std::string> LinesOf(const std::string& path) {
+  std::vector<std::string> lines;
+  const test_tree::Run run = RunProgram({"/bin/cat", path});
+  for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(run.out.substr(at, end - at));
+  return lines;
+}
+
+TEST_F(MountedFileSystemTest, HelpersNeitherOpenNorListAFolderOnFuse) {
+  // Folders on the local disk, where helpers warm, that reach the FUSE file
+  // system through a mount point below them and through a link; and on the
+  // FUSE file system a link out to them, so that a walk that begins on FUSE
+  // starts its helpers below FUSE folders it is still reading.
+  const std::string local = root_ + "/local";
+  test_tree::MakeFolder(local);
+  for (int a = 0; a < 6; ++a) {
+    test_tree::MakeFolder(local + "/l" + std::to_string(a));
+    for (int b = 0; b < 6; ++b) {
+      const std::string folder = local + "/l" + std::to_string(a) + "/m" + std::to_string(b);
+      test_tree::MakeFolder(folder);
+      test_tree::MakeFile(folder + "/f.local" + std::to_string(a));
+    }
+  }
+  test_tree::MakeLink(mount_ + "/on", local + "/into_fuse");
+  const std::string source = root_ + "/source";
+  test_tree::MakeFolder(source);
+  test_tree::MakeFolder(source + "/on");
+  test_tree::MakeDeepTree(source + "/on", 4, "deeper", "f.fuse");
+  for (int a = 0; a < 40; ++a) test_tree::MakeFolder(source + "/on/s" + std::to_string(a));
+  test_tree::MakeLink(local, source + "/on/deeper/out");
+  const std::string log = root_ + "/fuse.log";
+  const std::string why = MountMirror({"--log=" + log}, source);
+  if (!why.empty()) GTEST_SKIP() << why;
+
+  const std::string walk_thread = " " + std::to_string(gettid()) + " ";
+  for (const std::string& top : {root_, mount_}) {
+    const ExtensionSet alone = testing::WalkWithSettings(top, {ReadAheadPolicy::kNever, 0});
+    EXPECT_EQ(testing::WalkWithSettings(top, {ReadAheadPolicy::kAlways, 0}), alone) << top;
+    EXPECT_EQ(testing::WalkWithSettings(top, {ReadAheadPolicy::kAlways, 2}), alone) << top;
+  }
+  const std::vector<std::string> calls = LinesOf(log);
+  EXPECT_FALSE(calls.empty());
+  for (const std::string& call : calls)
+    EXPECT_NE(call.find(walk_thread), std::string::npos) << "a helper's call: " << call;
 }
 
 std::string Repeat(const std::string& text, int times) {
