@@ -262,8 +262,10 @@ FolderSearch* StartSearch(const std::string& pattern, FolderEntry& first, Folder
     return nullptr;
   }
   search->kind = KindOf(parent, fd, status);
-  search->folder.known_by_place = search->kind.renumbers_folders;
+  search->folder.known_by_place =
+      search->kind.renumbers_folders || SeenRenumbering(search->walk->descriptors, status.st_dev);
   search->folder.id = IdentifyFolder(fd, status, search->folder.known_by_place);
+  search->folder.looks = LooksOf(status);
   if (!MayList(*search->walk, *search)) {
     close(fd);
     return nullptr;

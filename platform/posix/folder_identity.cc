@@ -33,4 +33,16 @@ FolderId IdentifyFolder(int fd, const struct stat& status, bool by_place) {
   return id;
 }
 
+FolderLooks LooksOf(const struct stat& status) {
+  return {status.st_mode, status.st_uid,  status.st_gid, status.st_nlink,
+          status.st_size, status.st_mtim, status.st_ctim};
+}
+
+bool operator==(const FolderLooks& a, const FolderLooks& b) {
+  return a.mode == b.mode && a.owner == b.owner && a.group == b.group && a.links == b.links &&
+         a.size == b.size && a.modified.tv_sec == b.modified.tv_sec &&
+         a.modified.tv_nsec == b.modified.tv_nsec && a.changed.tv_sec == b.changed.tv_sec &&
+         a.changed.tv_nsec == b.changed.tv_nsec;
+}
+
 }  // namespace tressik

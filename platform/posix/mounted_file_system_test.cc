@@ -1,7 +1,6 @@
 // The program on file systems that behave otherwise than ext4 does: ramfs,
-// whose positions in a listing are entry counts; the tests' own FUSE file
-// system (testing/mirror_fs.cc), which gives a folder a new inode number on
-// every lookup and records which thread opens and lists its folders; and disk
+// whose positions in a listing are entry counts; FUSE file systems that give
+// a folder a new inode number once the kernel has forgotten it; and disk
 // images of Windows' file systems, whose names run to 255 UTF-16 units.
 // Each test mounts what it needs in a mount namespace of its own, as root,
 // and is skipped with a message where it cannot.
@@ -145,38 +144,78 @@ std::vector<std::string> MakeLinksIntoDeepChains(const std::string& root) {
   return extensions;
 }
 
+// A chain of `levels` folders with names of 25 bytes below `top`, each with
+// a file "x.deepN" and a folder "side" with a file "y.sideN" beside the next
+// folder, and at level 165, whose place is longer than a path can be, a
+// folder "j" of 30 subfolders and a link into the chain five levels down;
+// their extensions.
+std::vector<std::string> MakeDeepChain(const std::string& top, int levels) {
+  std::vector<std::string> extensions;
+  const std::string name(25, 'n');
+  int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 1; level <= levels && fd >= 0; ++level) {
+    const std::string number = std::to_string(level);
+    close(openat(fd, ("x.deep" + number).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    mkdirat(fd, "side", 0755);
+    const int side = openat(fd, "side", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(openat(side, ("y.side" + number).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    close(side);
+    if (level == 165) {
+      mkdirat(fd, "j", 0755);
+      const int j = openat(fd, "j", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      std::string target = "..";
+      for (int down = 0; down < 5; ++down) target += "/" + name;
+      symlinkat(target.c_str(), j, "jump");
+      for (int sub = 1; sub <= 30; ++sub) {
+        const std::string sub_name = "s" + std::to_string(sub);
+        mkdirat(j, sub_name.c_str(), 0755);
+        const int folder = openat(j, sub_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(openat(folder, ("f.j" + std::to_string(sub)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC,
+                     0644));
+        close(folder);
+        extensions.push_back("j" + std::to_string(sub));
+      }
+      close(j);
+    }
+    mkdirat(fd, name.c_str(), 0755);
+    const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = next;
+    extensions.push_back("deep" + number);
+    extensions.push_back("side" + number);
+  }
+  if (fd >= 0) close(fd);
+  return extensions;
+}
+
 TEST_F(MountedFileSystemTest, FuseThatRenumbersFoldersGivesTheWholeList) {
   const std::string source = root_ + "/source";
   test_tree::MakeFolder(source);
-  const std::vector<std::string> expected = MakeLinksIntoDeepChains(source);
-  // A folder looked up again is a new inode with a new number: every folder
-  // that gave its descriptor up and is opened again.
+  std::vector<std::string> expected = MakeLinksIntoDeepChains(source);
+  // Its deepest places are longer than a path can be.
+  test_tree::MakeFolder(source + "/long");
+  for (const std::string& extension : MakeDeepChain(source + "/long", 175))
+    expected.push_back(extension);
+  std::sort(expected.begin(), expected.end());
+  // A folder closed and looked up again is a new inode with a new number:
+  // every folder that gave its descriptor up and is opened again.
   const std::string why = MountMirror({"--renumber"}, source);
   if (!why.empty()) GTEST_SKIP() << why;
-  const std::string overlay = root_ + "/overlay";
-  test_tree::MakeFolder(overlay);
-  const std::string overlay_options = "lowerdir=" + mount_ + ":" + source;
-  const bool have_overlay =
-      mount("overlay", overlay.c_str(), "overlay", MS_RDONLY, overlay_options.c_str()) == 0;
-  const std::vector<std::string> limited = {"/usr/bin/prlimit", "--nofile=8:8", TRESSIK_BINARY};
+  const std::vector<std::string> limited = {"/usr/bin/prlimit", "--nofile=8:8", TRESSIK_BINARY,
+                                            mount_};
   const struct {
     const char* what;
-    std::vector<std::string> prefix;
-    std::string top;
+    std::vector<std::string> argv;
   } cases[] = {
-      {"on FUSE", limited, mount_},
+      {"with /proc", limited},
+      // where the places of folders are read
+      {"without /proc",
+       {"/usr/bin/unshare", "--mount", "/bin/sh", "-c", "umount -l /proc && exec \"$@\"", "sh",
+        "/usr/bin/prlimit", "--nofile=8:8", TRESSIK_BINARY, mount_}},
   };
-  for (const auto& run_case : cases) {
-    if (run_case.top == overlay && !have_overlay) {
-      ADD_FAILURE() << "overlayfs over FUSE cannot be mounted here";
-      continue;
-    }
-    std::vector<std::string> argv = run_case.prefix;
-    argv.push_back(run_case.top);
+  for (const auto& run_case : cases)
     for (int run = 0; run < 3; ++run)
-      EXPECT_EQ(Lines(argv), expected) << run_case.what << ", run " << run;
-  }
-  if (have_overlay) umount2(overlay.c_str(), MNT_DETACH);
+      EXPECT_EQ(Lines(run_case.argv), expected) << run_case.what << ", run " << run;
 
   // Helpers would only ask the file system's process for every listing
   // twice: none start, even when asked to from the first folder on.

@@ -5,9 +5,11 @@
 //   mirror_fs [--renumber] [--resolve-links] [--delay-ms=N] [--log=FILE]
 //             SOURCE MOUNT_POINT
 //
-// --renumber       every lookup hands out a new inode number, so a folder
-//                  looked up again is a new inode, as on file systems that
-//                  number what the kernel brings into memory
+// --renumber       a folder closed gets a new inode number when it is looked
+//                  up next, as on file systems that number what the kernel
+//                  brings into memory once the kernel has dropped it; the
+//                  kernel is made to look every name up each time it meets
+//                  it, and so drops what it had of the folder
 // --resolve-links  a link is served as what it leads to, so a link to a
 //                  folder is a folder, with its target's inode number, at
 //                  a place of its own
@@ -34,6 +36,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,9 +52,10 @@ struct Options {
 
 Options options;
 FILE* log_file = nullptr;
-// Each node's path below the source ("" for the root), by node id; id 0 is
-// unused. Nodes are never forgotten: a test's mount is small and short-lived.
+// Each node's path below the source ("" for the root), by node id; 0 is
+// unused. One thread answers every request.
 std::vector<std::string> paths = {"", ""};
+// The node a lookup of each path hands out.
 std::map<std::string, fuse_ino_t> node_of_path;
 // A listing as it was when its folder was opened: names and types.
 struct Listing {
@@ -113,16 +117,15 @@ bool StatusOf(const std::string& path, struct stat& status) {
   return found;
 }
 
+// The node that a lookup of `path` hands out.
 fuse_ino_t NodeFor(const std::string& path) {
-  if (!options.renumber) {
-    const auto known = node_of_path.find(path);
-    if (known != node_of_path.end()) return known->second;
-  }
+  const auto known = node_of_path.find(path);
+  if (known != node_of_path.end()) return known->second;
   paths.push_back(path);
-  const fuse_ino_t node = paths.size() - 1;
-  node_of_path[path] = node;
-  return node;
+  return node_of_path[path] = paths.size() - 1;
 }
+
+std::string PathOf(fuse_ino_t node) { return paths[node]; }
 
 // What the kernel is told of `node`: the source's status, with the node's
 // own number where numbers change, the source's inode number otherwise.
@@ -130,12 +133,13 @@ void Present(fuse_ino_t node, struct stat& status) {
   if (options.renumber) status.st_ino = node;
 }
 
+// With --renumber the kernel asks again each time it meets a name.
 double Timeout() { return options.renumber ? 0.0 : 1.0; }
 
 void Lookup(fuse_req_t req, fuse_ino_t parent, const char* name) {
   Wait();
-  const std::string path = Join(paths[parent], name);
   fuse_entry_param entry{};
+  const std::string path = Join(PathOf(parent), name);
   if (!StatusOf(path, entry.attr)) return (void)fuse_reply_err(req, ENOENT);
   entry.ino = NodeFor(path);
   Present(entry.ino, entry.attr);
@@ -148,14 +152,14 @@ void Forget(fuse_req_t req, fuse_ino_t, uint64_t) { fuse_reply_none(req); }
 void GetAttr(fuse_req_t req, fuse_ino_t node, fuse_file_info*) {
   Wait();
   struct stat status;
-  if (!StatusOf(paths[node], status)) return (void)fuse_reply_err(req, ENOENT);
+  if (!StatusOf(PathOf(node), status)) return (void)fuse_reply_err(req, ENOENT);
   Present(node, status);
   fuse_reply_attr(req, &status, Timeout());
 }
 
 void ReadLink(fuse_req_t req, fuse_ino_t node) {
   Wait();
-  const std::string& path = paths[node];
+  const std::string path = PathOf(node);
   const std::size_t slash = path.rfind('/');
   const int fd = OpenSourceFolder(slash == std::string::npos ? "" : path.substr(0, slash), O_PATH);
   char target[PATH_MAX];
@@ -171,8 +175,9 @@ void ReadLink(fuse_req_t req, fuse_ino_t node) {
 
 void OpenDir(fuse_req_t req, fuse_ino_t node, fuse_file_info* file) {
   Wait();
-  Log(req, "opendir", paths[node], 0);
-  const int fd = OpenSourceFolder(paths[node], O_RDONLY);
+  const std::string path = PathOf(node);
+  Log(req, "opendir", path, 0);
+  const int fd = OpenSourceFolder(path, O_RDONLY);
   DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
   if (dir == nullptr) {
     if (fd >= 0) close(fd);
@@ -194,7 +199,7 @@ void OpenDir(fuse_req_t req, fuse_ino_t node, fuse_file_info* file) {
 
 void ReadDir(fuse_req_t req, fuse_ino_t node, size_t size, off_t offset, fuse_file_info* file) {
   Wait();
-  Log(req, "readdir", paths[node], offset);
+  Log(req, "readdir", PathOf(node), offset);
   const auto* listing = reinterpret_cast<const Listing*>(file->fh);
   std::vector<char> buffer(size);
   std::size_t used = 0;
@@ -211,8 +216,14 @@ void ReadDir(fuse_req_t req, fuse_ino_t node, size_t size, off_t offset, fuse_fi
   fuse_reply_buf(req, buffer.data(), used);
 }
 
-void ReleaseDir(fuse_req_t req, fuse_ino_t, fuse_file_info* file) {
+// With --renumber, a folder once closed is a new node with a new number
+// when it is looked up next: the kernel then drops what it had of it.
+void ReleaseDir(fuse_req_t req, fuse_ino_t node, fuse_file_info* file) {
   delete reinterpret_cast<Listing*>(file->fh);
+  if (options.renumber) {
+    const auto known = node_of_path.find(paths[node]);
+    if (known != node_of_path.end() && known->second == node) node_of_path.erase(known);
+  }
   fuse_reply_err(req, 0);
 }
 
