@@ -26,6 +26,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/common/entry_rules.h"
@@ -53,6 +55,14 @@ struct Walk {
   // again, a page fault a page.
   std::vector<std::unique_ptr<char[]>> spare_buffers;
   std::unique_ptr<ReadAhead> read_ahead;  // its helpers end with the walk
+  // The open folders known by place, by inode number: where a file system
+  // resolves links itself, every path through a link is a new place, and a
+  // cycle ends only at a folder met again on the way down.
+  std::unordered_multimap<ino_t, const FolderSearch*> open_by_place;
+  // Devices where such a folder was met again: their numbers follow the
+  // folder, not the place, and their folders are listed once by number.
+  std::vector<dev_t> numbered_by_folder;
+  std::unordered_set<std::uint64_t> listed_by_number;  // NumberAndLooksKey
 };
 
 struct FolderSearch {
@@ -60,8 +70,10 @@ struct FolderSearch {
   FileSystemKind kind;
   Walk* walk = nullptr;
   const FolderSearch* parent = nullptr;  // the search that listed it; null for a named folder
-  std::unique_ptr<Walk> own_walk;        // only the search of the named folder has it
-  std::size_t path_size = 0;             // the length of the folder's path as the walker spells it
+  ino_t inode = 0;
+  bool through_link = false;       // its parent listed it as a link, or without a type
+  std::unique_ptr<Walk> own_walk;  // only the search of the named folder has it
+  std::size_t path_size = 0;       // the length of the folder's path as the walker spells it
 };
 
 namespace {
@@ -134,11 +146,62 @@ FileSystemKind KindOf(const FolderSearch* parent, int fd, const struct stat& sta
   return KindOfFileSystem(fd);
 }
 
+// Whether the number of the open folder `ancestor`, on the way down to
+// `search`, still holds: the kernel keeps its inode while the walk holds its
+// descriptor, or a descriptor below it that it reaches by names alone, since
+// the kernel keeps a folder's parent with it (not the folder a link is in).
+bool NumberHolds(const FolderSearch& search, const FolderSearch& ancestor) {
+  bool held = true;  // `search` holds its descriptor, about to be listed
+  const FolderSearch* child = &search;
+  for (const FolderSearch* at = search.parent; at != nullptr; child = at, at = at->parent) {
+    held = at->folder.reader.fd >= 0 || (held && !child->through_link);
+    if (at == &ancestor) return held;
+  }
+  return false;
+}
+
+// Whether the folder `search`, known by place, is one open on the way down
+// to it already: the same device, inode number and looks, where the number
+// holds.
+bool ReentersOpenFolder(const Walk& walk, const FolderSearch& search) {
+  const auto [first, last] = walk.open_by_place.equal_range(search.inode);
+  return std::any_of(first, last, [&search](const auto& open) {
+    const CachedFolder& folder = open.second->folder;
+    return folder.id.device == search.folder.id.device && folder.looks == search.folder.looks &&
+           NumberHolds(search, *open.second);
+  });
+}
+
+void ForgetOpenByPlace(Walk& walk, const FolderSearch& search) {
+  const auto [first, last] = walk.open_by_place.equal_range(search.inode);
+  const auto at =
+      std::find_if(first, last, [&search](const auto& open) { return open.second == &search; });
+  if (at != last) walk.open_by_place.erase(at);
+}
+
+bool NumberedByFolder(const Walk& walk, dev_t device) {
+  return std::find(walk.numbered_by_folder.begin(), walk.numbered_by_folder.end(), device) !=
+         walk.numbered_by_folder.end();
+}
+
 // Whether the walk may list the folder `search`: one it has not listed yet,
 // and not on a kernel file system when it started elsewhere.
 bool MayList(Walk& walk, const FolderSearch& search) {
   if (search.kind.made_up_by_kernel && !walk.on_kernel_file_system) return false;
-  return InsertFolderId(walk.listed, search.folder.id.device, search.folder.id.key);
+  const CachedFolder& folder = search.folder;
+  if (folder.known_by_place) {
+    if (ReentersOpenFolder(walk, search)) {
+      if (!NumberedByFolder(walk, folder.id.device))
+        walk.numbered_by_folder.push_back(folder.id.device);
+      return false;
+    }
+    if (NumberedByFolder(walk, folder.id.device) &&
+        !walk.listed_by_number
+             .insert(NumberAndLooksKey(folder.id.device, search.inode, folder.looks))
+             .second)
+      return false;
+  }
+  return InsertFolderId(walk.listed, folder.id.device, folder.id.key);
 }
 
 // The walk that the search of a named folder, open as `fd`, begins.
@@ -224,6 +287,7 @@ void NoteListing(FolderSearch& search, std::chrono::steady_clock::duration took)
 // At most as many spare buffers as folders may hold a descriptor.
 void EndSearch(FolderSearch* search) {
   Walk& walk = *search->walk;
+  if (search->folder.known_by_place) ForgetOpenByPlace(walk, *search);
   ReopenParentFrom(walk.descriptors, search->folder);
   Release(walk.descriptors, search->folder);
   FolderReader& reader = search->folder.reader;
@@ -266,11 +330,15 @@ FolderSearch* StartSearch(const std::string& pattern, FolderEntry& first, Folder
       search->kind.renumbers_folders || SeenRenumbering(search->walk->descriptors, status.st_dev);
   search->folder.id = IdentifyFolder(fd, status, search->folder.known_by_place);
   search->folder.looks = LooksOf(status);
+  search->parent = parent;
+  search->inode = status.st_ino;
+  search->through_link = parent != nullptr && parent->folder.reader.type != DT_DIR;
   if (!MayList(*search->walk, *search)) {
     close(fd);
     return nullptr;
   }
-  search->parent = parent;
+  if (search->folder.known_by_place)
+    search->walk->open_by_place.emplace(status.st_ino, search.get());
   search->folder.parent = parent != nullptr ? &parent->folder : nullptr;
   search->folder.name = std::move(own_name);
   search->path_size = folder_size;

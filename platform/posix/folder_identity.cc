@@ -22,6 +22,21 @@ std::uint64_t HashOf(const char* bytes, std::size_t size) {
 
 }  // namespace
 
+std::uint64_t NumberAndLooksKey(dev_t device, ino_t inode, const FolderLooks& looks) {
+  const std::uint64_t fields[] = {static_cast<std::uint64_t>(device),
+                                  static_cast<std::uint64_t>(inode),
+                                  static_cast<std::uint64_t>(looks.mode),
+                                  static_cast<std::uint64_t>(looks.owner),
+                                  static_cast<std::uint64_t>(looks.group),
+                                  static_cast<std::uint64_t>(looks.links),
+                                  static_cast<std::uint64_t>(looks.size),
+                                  static_cast<std::uint64_t>(looks.modified.tv_sec),
+                                  static_cast<std::uint64_t>(looks.modified.tv_nsec),
+                                  static_cast<std::uint64_t>(looks.changed.tv_sec),
+                                  static_cast<std::uint64_t>(looks.changed.tv_nsec)};
+  return HashOf(reinterpret_cast<const char*>(fields), sizeof fields);
+}
+
 FolderId IdentifyFolder(int fd, const struct stat& status, bool by_place) {
   FolderId id{status.st_dev, status.st_ino};
   if (!by_place) return id;

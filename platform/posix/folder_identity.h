@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
+
 namespace tressik {
 
 struct FolderId {
@@ -33,6 +35,11 @@ struct FolderLooks {
 
 FolderLooks LooksOf(const struct stat& status);
 bool operator==(const FolderLooks& a, const FolderLooks& b);
+
+// A 64-bit hash of a folder's device, inode number and looks: how a walk
+// knows a folder on a file system that serves one folder at many places
+// under one number.
+std::uint64_t NumberAndLooksKey(dev_t device, ino_t inode, const FolderLooks& looks);
 
 // The identity of the folder open as `fd`, whose status is `status`. By its
 // place when `by_place`; by its inode number when the place cannot be read

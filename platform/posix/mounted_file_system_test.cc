@@ -228,6 +228,35 @@ TEST_F(MountedFileSystemTest, FuseThatRenumbersFoldersGivesTheWholeList) {
   EXPECT_EQ(most_threads, threads);
 }
 
+TEST_F(MountedFileSystemTest, AWebOfLinksEndsWhereTheFileSystemResolvesThem) {
+  // Eight folders, each with a link to every other one, to its parent and to
+  // the top; served as folders, every path through them is a new place.
+  const std::string source = root_ + "/source";
+  test_tree::MakeFolder(source);
+  std::string expected;
+  for (int folder = 0; folder < 8; ++folder) {
+    const std::string name = "f" + std::to_string(folder);
+    test_tree::MakeFolder(source + "/" + name);
+    test_tree::MakeFile(source + "/" + name + "/x." + name);
+    for (int other = 0; other < 8; ++other)
+      if (other != folder)
+        test_tree::MakeLink("../f" + std::to_string(other),
+                            source + "/" + name + "/to" + std::to_string(other));
+    test_tree::MakeLink("..", source + "/" + name + "/up");
+    test_tree::MakeLink(source, source + "/" + name + "/top");
+    expected += name + "\n";
+  }
+  const std::string why = MountMirror({"--resolve-links"}, source);
+  if (!why.empty()) GTEST_SKIP() << why;
+  // With few descriptors too: the folders met again have given theirs up.
+  for (const char* nofile : {"--nofile=1024:1024", "--nofile=8:8"}) {
+    const test_tree::Run run =
+        RunProgram({"/usr/bin/timeout", "20", "/usr/bin/prlimit", nofile, TRESSIK_BINARY, mount_});
+    EXPECT_EQ(run.exit_code, 0) << nofile;
+    EXPECT_EQ(run.out, expected) << nofile;
+  }
+}
+
 // The lines of a text file.
 std::vector<std::string> LinesOf(const std::string& path) {
   std::vector<std::string> lines;
