@@ -53,8 +53,8 @@ struct Walk {
   // Listing buffers of searches that have ended, for the next ones: a new
   // buffer each folder would have the heap give its memory back and take it
   // again, a page fault a page.
-  std::vector<std::unique_ptr<char[]>> spare_buffers;
-  std::unique_ptr<ReadAhead> read_ahead;  // its helpers end with the walk
+  std::vector<ListingBuffer> spare_buffers;  // of kListingBufferSize bytes
+  std::unique_ptr<ReadAhead> read_ahead;     // its helpers end with the walk
   // The open folders known by place, by inode number: where a file system
   // resolves links itself, every path through a link is a new place, and a
   // cycle ends only at a folder met again on the way down.
@@ -284,6 +284,15 @@ void NoteListing(FolderSearch& search, std::chrono::steady_clock::duration took)
   walk.read_ahead = std::make_unique<ReadAhead>(std::move(folders), walk.helpers);
 }
 
+// A spare buffer where one fits, or a new one.
+ListingBuffer ListingBufferFor(Walk& walk, const FileSystemKind& kind) {
+  if (!kind.keeps_listings) return MakeListingBuffer(kRoundTripListingBufferSize);
+  if (walk.spare_buffers.empty()) return MakeListingBuffer(kListingBufferSize);
+  ListingBuffer spare = std::move(walk.spare_buffers.back());
+  walk.spare_buffers.pop_back();
+  return spare;
+}
+
 // At most as many spare buffers as folders may hold a descriptor.
 void EndSearch(FolderSearch* search) {
   Walk& walk = *search->walk;
@@ -291,7 +300,7 @@ void EndSearch(FolderSearch* search) {
   ReopenParentFrom(walk.descriptors, search->folder);
   Release(walk.descriptors, search->folder);
   FolderReader& reader = search->folder.reader;
-  if (reader.buffer != nullptr && reader.buffer_size == kListingBufferSize &&
+  if (reader.buffer.size == kListingBufferSize &&
       walk.spare_buffers.size() < walk.descriptors.budget)
     walk.spare_buffers.push_back(std::move(reader.buffer));
   delete search;
@@ -343,12 +352,7 @@ FolderSearch* StartSearch(const std::string& pattern, FolderEntry& first, Folder
   search->folder.name = std::move(own_name);
   search->path_size = folder_size;
   Hold(search->walk->descriptors, search->folder, fd);
-  if (!search->kind.keeps_listings) {
-    search->folder.reader.buffer_size = kRoundTripListingBufferSize;
-  } else if (!search->walk->spare_buffers.empty()) {
-    search->folder.reader.buffer = std::move(search->walk->spare_buffers.back());
-    search->walk->spare_buffers.pop_back();
-  }
+  search->folder.reader.buffer = ListingBufferFor(*search->walk, search->kind);
   if (!ReadEntry(*search, first)) {
     EndSearch(search.release());
     return nullptr;
