@@ -82,8 +82,12 @@ endif()
 
 gtest_discover_tests(unit_tests)
 
-# The shared read-ahead pool, with a recording stand-in for warming.
-add_executable(common_tests platform/common/read_ahead_pool_test.cc)
+# What the platform layers share: the rules of which entries a walk passes
+# over, and the read-ahead pool with a recording stand-in for warming.
+add_executable(common_tests
+  platform/common/entry_rules_test.cc
+  platform/common/read_ahead_pool_test.cc
+)
 target_link_libraries(common_tests PRIVATE tressik_platform_common GTest::gtest_main)
 gtest_discover_tests(common_tests)
 

@@ -113,7 +113,7 @@ std::string_view NameInParent(std::string_view child, std::size_t suffix_size,
 // of a type the listing does not give, are looked at, through links unless
 // the walk reads them as entries.
 PathStatus StatusOfEntry(FolderSearch& parent, std::string_view name) {
-  if (HoldsWildcard(name)) return PathStatus::kFailed;
+  if (HoldsStarOrQuestionMark(name)) return PathStatus::kFailed;
   const bool follow = !parent.walk->on_kernel_file_system;
   const unsigned char type = parent.folder.reader.type;
   if (type == DT_DIR) return PathStatus::kFolder;
@@ -126,7 +126,7 @@ PathStatus StatusOfEntry(FolderSearch& parent, std::string_view name) {
 }
 
 PathStatus StatusOfPath(const std::string& path) {
-  if (path.empty() || HoldsWildcard(path)) return PathStatus::kFailed;
+  if (path.empty() || HoldsStarOrQuestionMark(path)) return PathStatus::kFailed;
   struct stat status;
   if (stat(WithSlashes(path).c_str(), &status) != 0) return PathStatus::kFailed;
   return StatusOf(status);

@@ -92,7 +92,7 @@ void WarmFolder(const FolderInWalkOrder& entry, WarmedFolders& warmed,
         skipping = folder.after != record->d_name;
         continue;
       }
-      if (IsDotOrDotDot(record->d_name) || HoldsWildcard(record->d_name) ||
+      if (IsDotOrDotDot(record->d_name) || HoldsStarOrQuestionMark(record->d_name) ||
           !IsFolderEntry(fd, *record))
         continue;
       std::string path = folder.path + "/" + record->d_name;
