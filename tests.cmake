@@ -120,7 +120,7 @@ add_executable(posix_tests
   platform/posix/end_to_end_test.cc
   platform/posix/file_system_test.cc
   platform/posix/folder_identity_test.cc
-  platform/posix/folder_ids_test.cc
+  platform/posix/folder_set_test.cc
   platform/posix/folder_reader_test.cc
   platform/posix/mounted_file_system_test.cc
   platform/posix/file_system_kind_test.cc

@@ -36,7 +36,7 @@
 #include "platform/posix/descriptor_limit.h"
 #include "platform/posix/disk_waits.h"
 #include "platform/posix/file_system_kind.h"
-#include "platform/posix/folder_ids.h"
+#include "platform/posix/folder_set.h"
 #include "platform/posix/read_ahead.h"
 
 namespace tressik {
@@ -44,7 +44,7 @@ namespace tressik {
 // What the searches of one walk share: it belongs to the search of the named
 // folder, and ends with it.
 struct Walk {
-  FolderIds listed;
+  FolderSet listed;
   bool on_kernel_file_system = false;  // links are then entries, not followed
   DescriptorCache descriptors;
   ReadAheadPolicy read_ahead_policy = ReadAheadPolicy::kNever;
@@ -201,7 +201,7 @@ bool MayList(Walk& walk, const FolderSearch& search) {
              .second)
       return false;
   }
-  return InsertFolderId(walk.listed, folder.id.device, folder.id.key);
+  return InsertFolder(walk.listed, folder.id.device, folder.id.key);
 }
 
 // The walk that the search of a named folder, open as `fd`, begins.

@@ -56,7 +56,7 @@ int OpenToWarm(const std::string& path, std::uint64_t parent_device, struct stat
 
 bool FirstVisit(WarmedFolders& warmed, dev_t device, ino_t inode) {
   std::lock_guard<std::mutex> lock(warmed.mutex);
-  return InsertFolderId(warmed.ids, device, inode);
+  return InsertFolder(warmed.folders, device, inode);
 }
 
 }  // namespace

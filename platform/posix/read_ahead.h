@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "platform/common/read_ahead_pool.h"
-#include "platform/posix/folder_ids.h"
+#include "platform/posix/folder_set.h"
 
 namespace tressik {
 
 // The folders the helpers of one walk have warmed, each warmed once.
 struct WarmedFolders {
   std::mutex mutex;
-  FolderIds ids;  // the helpers' own; never the walk's
+  FolderSet folders;  // by device and inode; the helpers' own, never the walk's
 };
 
 // Opens the folder and reads its listing, which is all the warming there is,
