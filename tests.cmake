@@ -129,7 +129,7 @@ add_executable(posix_tests
 target_link_libraries(posix_tests PRIVATE
   tressik_logic tressik_desktop tressik_layer_testing tressik_posix_testing GTest::gtest_main)
 target_compile_definitions(posix_tests PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>"
-  TRESSIK_MIRROR_FS="${TRESSIK_MIRROR_FS}")
+  TRESSIK_MIRROR_FS="${TRESSIK_MIRROR_FS}" TRESSIK_SANITIZED=$<BOOL:${TRESSIK_SANITIZE}>)
 add_dependencies(posix_tests tressik)
 if(FUSE3_FOUND)
   add_dependencies(posix_tests mirror_fs)

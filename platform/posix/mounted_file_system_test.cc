@@ -213,9 +213,12 @@ TEST_F(MountedFileSystemTest, FuseThatRenumbersFoldersGivesTheWholeList) {
        {"/usr/bin/unshare", "--mount", "/bin/sh", "-c", "umount -l /proc && exec \"$@\"", "sh",
         "/usr/bin/prlimit", "--nofile=8:8", TRESSIK_BINARY, mount_}},
   };
-  for (const auto& run_case : cases)
+  for (const auto& run_case : cases) {
+    // The sanitizers' runtime cannot end a program without /proc.
+    if (TRESSIK_SANITIZED && run_case.argv[0] == "/usr/bin/unshare") continue;
     for (int run = 0; run < 3; ++run)
       EXPECT_EQ(Lines(run_case.argv), expected) << run_case.what << ", run " << run;
+  }
 
   // Helpers would only ask the file system's process for every listing
   // twice: none start, even when asked to from the first folder on.
