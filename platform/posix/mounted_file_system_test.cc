@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -258,6 +259,26 @@ TEST_F(MountedFileSystemTest, AWebOfLinksEndsWhereTheFileSystemResolvesThem) {
     EXPECT_EQ(run.exit_code, 0) << nofile;
     EXPECT_EQ(run.out, expected) << nofile;
   }
+}
+
+TEST_F(MountedFileSystemTest, AFileSystemThatAnswersSlowlyGivesTheWholeList) {
+  const std::string source = root_ + "/source";
+  test_tree::MakeFolder(source);
+  std::string expected;
+  for (int folder = 0; folder < 5; ++folder) {
+    const std::string name = "s" + std::to_string(folder);
+    test_tree::MakeFolder(source + "/" + name);
+    test_tree::MakeFile(source + "/" + name + "/x." + name);
+    expected += name + "\n";
+  }
+  const std::string why = MountMirror({"--delay-ms=20"}, source);
+  if (!why.empty()) GTEST_SKIP() << why;
+  const auto started = std::chrono::steady_clock::now();
+  const test_tree::Run run = RunProgram({TRESSIK_BINARY, mount_});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, expected);
+  // The mount did answer slowly: at the least, each folder was opened.
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(6 * 20));
 }
 
 // The lines of a text file.
