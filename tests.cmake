@@ -87,8 +87,12 @@ endif()
 
 gtest_discover_tests(unit_tests)
 
-# The shared read-ahead pool, with a recording stand-in for warming.
-add_executable(common_tests platform/common/read_ahead_pool_test.cc)
+# What the platform layers share: the rules of which entries a walk passes
+# over, and the read-ahead pool with a recording stand-in for warming.
+add_executable(common_tests
+  platform/common/entry_rules_test.cc
+  platform/common/read_ahead_pool_test.cc
+)
 target_link_libraries(common_tests PRIVATE tressik_platform_common GTest::gtest_main)
 gtest_discover_tests(common_tests)
 
@@ -99,12 +103,29 @@ add_library(tressik_posix_testing STATIC
 )
 target_include_directories(tressik_posix_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
+# A FUSE file system of the tests' own (platform/posix/testing/mirror_fs.cc)
+# that mirrors a folder and renumbers, resolves links or answers slowly on
+# request. Without libfuse3 the tests that mount it are skipped.
+find_package(PkgConfig)
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(FUSE3 IMPORTED_TARGET fuse3)
+endif()
+if(FUSE3_FOUND)
+  add_executable(mirror_fs platform/posix/testing/mirror_fs.cc)
+  target_link_libraries(mirror_fs PRIVATE PkgConfig::FUSE3)
+  set(TRESSIK_MIRROR_FS $<TARGET_FILE:mirror_fs>)
+else()
+  message(STATUS "libfuse3 missing: the tests on a FUSE file system of their own are skipped")
+  set(TRESSIK_MIRROR_FS "")
+endif()
+
 add_executable(posix_tests
   platform/posix/descriptor_cache_test.cc
   platform/posix/descriptor_limit_test.cc
   platform/posix/end_to_end_test.cc
   platform/posix/file_system_test.cc
-  platform/posix/folder_ids_test.cc
+  platform/posix/folder_identity_test.cc
+  platform/posix/folder_set_test.cc
   platform/posix/folder_reader_test.cc
   platform/posix/mounted_file_system_test.cc
   platform/posix/file_system_kind_test.cc
@@ -112,12 +133,27 @@ add_executable(posix_tests
 )
 target_link_libraries(posix_tests PRIVATE
   tressik_logic tressik_desktop tressik_layer_testing tressik_posix_testing GTest::gtest_main)
-target_compile_definitions(posix_tests PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>")
+target_compile_definitions(posix_tests PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>"
+  TRESSIK_MIRROR_FS="${TRESSIK_MIRROR_FS}" TRESSIK_SANITIZED=$<BOOL:${TRESSIK_SANITIZE}>)
 add_dependencies(posix_tests tressik)
+if(FUSE3_FOUND)
+  add_dependencies(posix_tests mirror_fs)
+endif()
 # These runs of the program are the ones without a desktop, wherever the
 # tests are started.
 gtest_discover_tests(posix_tests PROPERTIES
   ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:")
+
+# The desktop layer's text without a display: the forms of the list on the
+# clipboard, and the box's text and what a copy from it gives back.
+if(TARGET tressik_clipboard_text)
+  add_executable(gtk_tests
+    platform/gtk/clipboard_text_test.cc
+    platform/gtk/shown_text_test.cc
+  )
+  target_link_libraries(gtk_tests PRIVATE tressik_clipboard_text GTest::gtest_main)
+  gtest_discover_tests(gtk_tests)
+endif()
 
 # The program on real displays: a virtual X server, and Wayland compositors
 # on their headless backends (platform/gtk/desktop_test.cc,
@@ -136,13 +172,14 @@ if(NOT X11_FOUND OR NOT WAYLAND_CLIENT_FOUND OR NOT nlohmann_json_FOUND)
 endif()
 
 # What the desktop tests use to drive the displays: processes with
-# deadlines, a virtual X server, a clipboard manager, a close button and a
-# virtual pointer.
+# deadlines, a virtual X server, a clipboard manager, a close button, a
+# virtual pointer and a window's icons.
 add_library(tressik_gtk_testing STATIC
   platform/gtk/testing/clipboard_manager.cc
   platform/gtk/testing/close_button.cc
   platform/gtk/testing/test_support.cc
   platform/gtk/testing/virtual_pointer.cc
+  platform/gtk/testing/window_icon.cc
 )
 target_include_directories(tressik_gtk_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tressik_gtk_testing PUBLIC tressik_posix_testing
@@ -154,15 +191,29 @@ target_compile_definitions(tressik_gtk_testing PRIVATE
 
 add_executable(desktop_tests
   platform/gtk/desktop_test.cc
+  platform/gtk/keeper_test.cc
   platform/gtk/wayland_test.cc
 )
 target_link_libraries(desktop_tests PRIVATE tressik_gtk_testing nlohmann_json::nlohmann_json
   GTest::gtest_main)
 target_compile_definitions(desktop_tests PRIVATE
   TRESSIK_BINARY="$<TARGET_FILE:tressik>"
+  TRESSIK_KEEPER="$<TARGET_FILE:tressik_keeper>"
+  TRESSIK_ACCESSIBLE_TREE="${CMAKE_CURRENT_SOURCE_DIR}/platform/gtk/testing/accessible_tree.py"
   TRESSIK_BUILD_DIR="${CMAKE_BINARY_DIR}"
 )
 add_dependencies(desktop_tests tressik tressik_gtk tressik_keeper)
+
+# The handover to a clipboard manager, in the tests' own process with GTK.
+add_executable(handover_tests
+  platform/gtk/clipboard_handover.cc
+  platform/gtk/clipboard_handover_test.cc
+)
+target_link_libraries(handover_tests PRIVATE tressik_clipboard_text tressik_gtk_testing
+  GTest::gtest_main)
+gtest_discover_tests(handover_tests
+  DISCOVERY_TIMEOUT 30
+  PROPERTIES LABELS desktop RUN_SERIAL TRUE TIMEOUT 120)
 # One at a time: each starts display servers and times what it sees.
 gtest_discover_tests(desktop_tests
   DISCOVERY_TIMEOUT 30

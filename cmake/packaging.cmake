@@ -90,6 +90,8 @@ else()
 endif()
 set(TRESSIK_MODULE_PATH ${CMAKE_INSTALL_FULL_LIBDIR}/tressik/${TRESSIK_MODULE_NAME})
 set(TRESSIK_KEEPER_PATH ${CMAKE_INSTALL_FULL_LIBDIR}/tressik/tressik-keeper)
+set(TRESSIK_DESKTOP_ENTRY_PATH ${CMAKE_INSTALL_FULL_DATADIR}/applications/tressik.desktop)
+set(TRESSIK_ICON_PATH ${CMAKE_INSTALL_FULL_DATADIR}/icons/hicolor/scalable/apps/tressik.svg)
 
 # gzip -n leaves out the name and time of the file, which would change the
 # bytes from one build to the next.
@@ -143,6 +145,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Nautilus runs the context-menu entry only through nautilus-python.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS python3-nautilus)
+# The windows' icon is an SVG, which GTK reads through librsvg's loader.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS librsvg2-common)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # CPack indents each line after the summary itself and turns a blank line
 # into " ."; a line that already starts with a space would be shown verbatim.
