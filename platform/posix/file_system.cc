@@ -195,6 +195,18 @@ void NoteListing(FolderSearch& search, std::chrono::steady_clock::duration took)
   walk.read_ahead = std::make_unique<ReadAhead>(FoldersAheadOf(search), walk.helpers);
 }
 
+// Starts the reader of `search`, whose folder has status `status`, on the
+// listing a helper has read of it, when one has and the folder is as it was.
+bool TakeHelpersListing(FolderSearch& search, const struct stat& status) {
+  Walk& walk = *search.walk;
+  if (walk.read_ahead == nullptr || search.folder.known_by_place || !search.kind.keeps_listings)
+    return false;
+  KeptListing listing;
+  if (!TakeListing(walk.read_ahead->warmed.listings, VersionOf(status), listing)) return false;
+  ReadFromListing(search.folder.reader, std::move(listing.entries), listing.needing_descriptor);
+  return true;
+}
+
 // At most as many spare buffers as folders may hold a descriptor.
 void EndSearch(FolderSearch* search) {
   Walk& walk = *search->walk;
@@ -246,7 +258,9 @@ FolderSearch* StartSearch(const std::string& pattern, FolderEntry& first, Folder
   search->folder.name = std::move(own_name);
   search->path_size = folder_size;
   Hold(search->walk->descriptors, search->folder, fd);
-  if (!search->kind.keeps_listings) {
+  if (TakeHelpersListing(*search, status)) {
+    // its entries are in memory
+  } else if (!search->kind.keeps_listings) {
     search->folder.reader.buffer_size = kRoundTripListingBufferSize;
   } else if (!search->walk->spare_buffers.empty()) {
     search->folder.reader.buffer = std::move(search->walk->spare_buffers.back());

@@ -63,13 +63,22 @@ void WarmFolder(const FolderInWalkOrder& entry, WarmedFolders& warmed,
       entry.order.substr(0, entry.order.size() - (rest ? kOrderIndexSize : 0));
   std::uint32_t index = rest ? LastOrderIndex(entry.order) : 0;
   thread_local std::vector<char> buffer(kHelperBufferSize);
-  ssize_t got = 0;
+  // A whole folder's listing, for the walk, which then need not list it again.
+  KeptListing listing;
+  listing.order = entry.order;
   std::size_t taken = 0;
-  while (admitted && taken < kMostChildrenAtOnce && !stopping.load(std::memory_order_relaxed) &&
-         (got = getdents64(fd, buffer.data(), buffer.size())) > 0) {
+  bool at_end = false;
+  while (admitted && taken < kMostChildrenAtOnce && !stopping.load(std::memory_order_relaxed)) {
+    const ssize_t got = getdents64(fd, buffer.data(), buffer.size());
+    if (got <= 0) {
+      at_end = got == 0;
+      break;
+    }
     for (ssize_t at = 0; at < got;) {
       const auto* record = reinterpret_cast<const dirent64*>(buffer.data() + at);
       at += record->d_reclen;
+      if (!rest)
+        KeepEntry(listing.entries, listing.needing_descriptor, record->d_type, record->d_name);
       if (IsDotOrDotDot(record->d_name) || HoldsWildcard(record->d_name) ||
           !IsFolderEntry(fd, *record))
         continue;
@@ -87,6 +96,7 @@ void WarmFolder(const FolderInWalkOrder& entry, WarmedFolders& warmed,
       }
     }
   }
+  if (at_end && !rest) KeepListing(warmed.listings, VersionOf(status), std::move(listing));
   close(fd);
 }
 

@@ -13,20 +13,24 @@
 
 #include "platform/common/read_ahead_pool.h"
 #include "platform/posix/folder_ids.h"
+#include "platform/posix/kept_listings.h"
 
 namespace tressik {
 
-// The folders the helpers of one walk have warmed, each warmed once.
+// The folders the helpers of one walk have warmed, each warmed once, and the
+// listings they read whole, for the walk.
 struct WarmedFolders {
   std::mutex mutex;
   FolderIds ids;  // the helpers' own; never the walk's
+  KeptListings listings;
 };
 
 // Opens the folder and reads its listing, which is all the warming there is,
 // unless `warmed` has it already, or it lies on a kernel file system or one
 // whose listings the kernel does not keep, below another file system. Leaves in `found` its
 // subfolders, in the order the walk lists them, and the rest of the folder, when it has more
-// subfolders than a helper takes at once. Ends early once `stopping` is set.
+// subfolders than a helper takes at once. Keeps a whole folder's listing
+// in `warmed.listings`. Ends early once `stopping` is set.
 void WarmFolder(const FolderInWalkOrder& folder, WarmedFolders& warmed,
                 std::vector<FolderInWalkOrder>& found, const std::atomic<bool>& stopping);
 
