@@ -29,18 +29,18 @@ timed_cold() {
   shift
   drop_caches
   local line
-  line=$(/usr/bin/time -f '%e %U %S %w %c' "$@" 2>&1 >/dev/null | tail -1)
+  line=$(/usr/bin/time -f '%e %U %S %w %c %M' "$@" 2>&1 >/dev/null | tail -1)
   awk -v n="$name" -v l="$(load)" -v t="$line" 'BEGIN { split(t, f, " ")
-    printf "| %s | %.2f | %.2f | %.2f | %.2f | %d | %d | %s |\n", n, f[1], f[2], f[3], f[2] + f[3],
-      f[4], f[5], l }'
+    printf "| %s | %.2f | %.2f | %.2f | %.2f | %d | %d | %d | %s |\n", n, f[1], f[2], f[3], f[2] + f[3],
+      f[4], f[5], f[6], l }'
 }
 
 echo "## Cold walk profile of $(basename "$tree"), $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
 echo "- machine: $(nproc) cores, Linux $(uname -r), $(findmnt -n -o FSTYPE -T "$tree")"
 echo
-echo "| cold, command | wall (s) | user (s) | sys (s) | user + sys (s) | slept | put off | load average |"
-echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: | --- |"
+echo "| cold, command | wall (s) | user (s) | sys (s) | user + sys (s) | slept | put off | peak KiB | load average |"
+echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |"
 timed_cold "tressik" "$tressik" "$tree"
 timed_cold "tressik, no helpers (--nofile=63)" prlimit --nofile=63 "$tressik" "$tree"
 timed_cold "fdfind -uu -L -j16" fdfind -uu -L -j16 -tf nomatch "$tree"

@@ -1,6 +1,8 @@
 // The bounded store of listings, by folder and by place in the walk.
 #include "platform/posix/kept_listings.h"
 
+#include <utility>
+
 namespace tressik {
 namespace {
 
@@ -14,8 +16,10 @@ bool SameVersion(const FolderVersion& a, const FolderVersion& b) {
 }
 
 std::size_t BytesOf(const KeptListing& listing) {
-  // The listing, its place twice and the two tables' nodes, roughly.
-  return listing.entries.capacity() + 2 * listing.order.capacity() + 128;
+  // The listing, its place twice and the two tables' nodes with a little
+  // for the heap's own bookkeeping.
+  return listing.entries.capacity() + 2 * listing.order.capacity() + sizeof(KeptListings::Kept) +
+         sizeof(std::pair<const std::string, std::uint64_t>) + 64;
 }
 
 KeptListing Remove(KeptListings& kept,

@@ -43,8 +43,9 @@ struct KeptListings {
   std::unordered_map<std::uint64_t, Kept> by_inode;  // hashed with the device
   std::map<std::string, std::uint64_t> by_order;     // keys into by_inode
   std::size_t bytes = 0;
-  // The helpers stay a window of folders ahead of the walk; this is room
-  // for a window of ordinary folders many times over.
+  // The helpers stay a window of folders ahead of the walk: room for the
+  // listings of a window of folders of a few dozen entries each. Past it,
+  // the walk lists the folders itself.
   std::size_t most_bytes = 4 * 1024 * 1024;
 };
 

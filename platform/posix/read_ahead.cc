@@ -63,9 +63,11 @@ void WarmFolder(const FolderInWalkOrder& entry, WarmedFolders& warmed,
       entry.order.substr(0, entry.order.size() - (rest ? kOrderIndexSize : 0));
   std::uint32_t index = rest ? LastOrderIndex(entry.order) : 0;
   thread_local std::vector<char> buffer(kHelperBufferSize);
-  // A whole folder's listing, for the walk, which then need not list it again.
-  KeptListing listing;
-  listing.order = entry.order;
+  // A whole folder's listing, for the walk, which then need not list it
+  // again; built where the last one was, and kept in a string of its size.
+  thread_local std::string listed;
+  listed.clear();
+  std::size_t needing_descriptor = 0;
   std::size_t taken = 0;
   bool at_end = false;
   while (admitted && taken < kMostChildrenAtOnce && !stopping.load(std::memory_order_relaxed)) {
@@ -77,8 +79,7 @@ void WarmFolder(const FolderInWalkOrder& entry, WarmedFolders& warmed,
     for (ssize_t at = 0; at < got;) {
       const auto* record = reinterpret_cast<const dirent64*>(buffer.data() + at);
       at += record->d_reclen;
-      if (!rest)
-        KeepEntry(listing.entries, listing.needing_descriptor, record->d_type, record->d_name);
+      if (!rest) KeepEntry(listed, needing_descriptor, record->d_type, record->d_name);
       if (IsDotOrDotDot(record->d_name) || HoldsWildcard(record->d_name) ||
           !IsFolderEntry(fd, *record))
         continue;
@@ -96,7 +97,8 @@ void WarmFolder(const FolderInWalkOrder& entry, WarmedFolders& warmed,
       }
     }
   }
-  if (at_end && !rest) KeepListing(warmed.listings, VersionOf(status), std::move(listing));
+  if (at_end && !rest)
+    KeepListing(warmed.listings, VersionOf(status), {listed, needing_descriptor, entry.order});
   close(fd);
 }
 
@@ -105,6 +107,9 @@ namespace {
 ReadAheadLimits WithHelpers(std::size_t helpers) {
   ReadAheadLimits limits;
   limits.helpers = helpers;
+  // Half the usual window: the listings of the folders ahead are kept for
+  // the walk, and half still keeps every helper busy.
+  limits.window = 2048;
   return limits;
 }
 
