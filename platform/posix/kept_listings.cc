@@ -42,17 +42,29 @@ FolderVersion VersionOf(const struct stat& status) {
 
 void KeepListing(KeptListings& kept, const FolderVersion& version, KeptListing listing) {
   const std::size_t bytes = BytesOf(listing);
-  std::lock_guard<std::mutex> lock(kept.mutex);
-  if (kept.bytes + bytes > kept.most_bytes || kept.by_order.count(listing.order) != 0) return;
   const std::uint64_t key = KeyOf(version);
-  const std::string order = listing.order;
-  if (!kept.by_inode.emplace(key, KeptListings::Kept{version, std::move(listing)}).second) return;
-  kept.by_order.emplace(order, key);
+  // The tables' nodes are made before the lock is taken and, when not
+  // linked in, freed after it is given back: it is held only to link them.
+  std::map<std::string, std::uint64_t> made_by_order;
+  made_by_order.emplace(listing.order, key);
+  std::unordered_map<std::uint64_t, KeptListings::Kept> made_by_inode;
+  made_by_inode.emplace(key, KeptListings::Kept{version, std::move(listing)});
+  auto by_order_node = made_by_order.extract(made_by_order.begin());
+  auto by_inode_node = made_by_inode.extract(made_by_inode.begin());
+  std::lock_guard<std::mutex> lock(kept.mutex);
+  if (kept.bytes + bytes > kept.most_bytes || kept.by_inode.count(key) != 0 ||
+      kept.by_order.count(by_order_node.key()) != 0)
+    return;
+  kept.by_inode.insert(std::move(by_inode_node));
+  kept.by_order.insert(std::move(by_order_node));
   kept.bytes += bytes;
 }
 
 bool TakeListing(KeptListings& kept, const FolderVersion& version, KeptListing& listing) {
-  std::lock_guard<std::mutex> lock(kept.mutex);
+  // A helper keeping a listing just now, or one put off by the scheduler
+  // while it does, never holds the walk up: it lists the folder itself.
+  std::unique_lock<std::mutex> lock(kept.mutex, std::try_to_lock);
+  if (!lock.owns_lock()) return false;
   const auto at = kept.by_inode.find(KeyOf(version));
   if (at == kept.by_inode.end()) return false;
   const bool same = SameVersion(at->second.version, version);

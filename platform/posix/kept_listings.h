@@ -54,8 +54,8 @@ struct KeptListings {
 void KeepListing(KeptListings& kept, const FolderVersion& version, KeptListing listing);
 
 // Takes the listing of the folder `version` when one of that very version is
-// kept. Listings of folders before it in the walk's order are dropped: the
-// walk has passed them, and so will never take them.
+// kept and no helper is keeping one at the moment. Listings of folders before it in the walk's
+// order are dropped: the walk has passed them, and so will never take them.
 bool TakeListing(KeptListings& kept, const FolderVersion& version, KeptListing& listing);
 
 }  // namespace tressik

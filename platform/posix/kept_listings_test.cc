@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/common/read_ahead_pool.h"
 
@@ -63,6 +67,29 @@ TEST(KeptListingsTest, KeepsNothingPastItsBound) {
   EXPECT_FALSE(Take(kept, Folder(inode)));
   EXPECT_TRUE(Take(kept, Folder(1)));
   EXPECT_LT(kept.bytes, full);
+}
+
+// A helper that holds the store while it keeps a listing (or is put off by
+// the scheduler meanwhile) never holds the walk up: the walk lists the
+// folder itself.
+TEST(KeptListingsTest, TheWalkNeverWaitsForAHelperKeepingAListing) {
+  KeptListings kept;
+  Keep(kept, 1, Order(0, 1));
+  std::promise<void> holding, done;
+  std::thread helper([&] {
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    holding.set_value();
+    done.get_future().wait();
+  });
+  holding.get_future().wait();
+  // A walk that waited would wait for good: the helper goes on only after.
+  auto walk = std::async(std::launch::async, [&] { return Take(kept, Folder(1)); });
+  const bool waited = walk.wait_for(std::chrono::seconds(30)) != std::future_status::ready;
+  done.set_value();
+  EXPECT_FALSE(waited);
+  EXPECT_FALSE(walk.get());
+  helper.join();
+  EXPECT_TRUE(Take(kept, Folder(1)));
 }
 
 }  // namespace
