@@ -50,6 +50,10 @@ struct Walk {
   // buffer each folder would have the heap give its memory back and take it
   // again, a page fault a page.
   std::vector<std::unique_ptr<char[]>> spare_buffers;
+  // The bytes of the listings that open searches took from helpers; past a
+  // bound, the walk lists folders itself, a buffer at a time, so that a deep
+  // tree of big folders does not hold every level's listing at once.
+  std::size_t listings_held = 0;
   std::unique_ptr<ReadAhead> read_ahead;  // its helpers end with the walk
 };
 
@@ -59,12 +63,14 @@ struct FolderSearch {
   Walk* walk = nullptr;
   std::unique_ptr<Walk> own_walk;  // only the search of the named folder has it
   std::size_t path_size = 0;       // the length of the folder's path as the walker spells it
+  std::size_t listing_held = 0;    // the bytes of the listing it took from a helper
 };
 
 namespace {
 
 constexpr char kPatternSuffix[] = "\\*.*";
 constexpr std::size_t kPatternSuffixSize = sizeof kPatternSuffix - 1;
+constexpr std::size_t kMostListingsHeld = 4 * 1024 * 1024;
 
 std::string WithSlashes(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
@@ -202,7 +208,11 @@ bool TakeHelpersListing(FolderSearch& search, const struct stat& status) {
   if (walk.read_ahead == nullptr || search.folder.known_by_place || !search.kind.keeps_listings)
     return false;
   KeptListing listing;
-  if (!TakeListing(walk.read_ahead->warmed.listings, VersionOf(status), listing)) return false;
+  if (!TakeListing(walk.read_ahead->warmed.listings, VersionOf(status), listing) ||
+      walk.listings_held + listing.entries.capacity() > kMostListingsHeld)
+    return false;
+  search.listing_held = listing.entries.capacity();
+  walk.listings_held += search.listing_held;
   ReadFromListing(search.folder.reader, std::move(listing.entries), listing.needing_descriptor);
   return true;
 }
@@ -210,6 +220,7 @@ bool TakeHelpersListing(FolderSearch& search, const struct stat& status) {
 // At most as many spare buffers as folders may hold a descriptor.
 void EndSearch(FolderSearch* search) {
   Walk& walk = *search->walk;
+  walk.listings_held -= search->listing_held;
   ReopenParentFrom(walk.descriptors, search->folder);
   Release(walk.descriptors, search->folder);
   FolderReader& reader = search->folder.reader;

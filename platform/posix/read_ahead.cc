@@ -21,6 +21,9 @@ constexpr std::size_t kHelperBufferSize = 32 * 1024;
 // rest of the folder for later, so that the queue grows with the depth of the
 // tree rather than with the size of its folders.
 constexpr std::size_t kMostChildrenAtOnce = 64;
+// The longest listing a helper keeps for the walk, some 15,000 entries: a
+// bigger folder the walk lists itself, a buffer at a time.
+constexpr std::size_t kMostListingBytes = 256 * 1024;
 
 // Whether the entry just read leads to a folder, as the walk would see it:
 // through links, which the walk follows on the file systems it warms.
@@ -67,6 +70,7 @@ void WarmFolder(const FolderInWalkOrder& entry, WarmedFolders& warmed,
   // again; built where the last one was, and kept in a string of its size.
   thread_local std::string listed;
   listed.clear();
+  bool keeping = !rest;
   std::size_t needing_descriptor = 0;
   std::size_t taken = 0;
   bool at_end = false;
@@ -79,7 +83,13 @@ void WarmFolder(const FolderInWalkOrder& entry, WarmedFolders& warmed,
     for (ssize_t at = 0; at < got;) {
       const auto* record = reinterpret_cast<const dirent64*>(buffer.data() + at);
       at += record->d_reclen;
-      if (!rest) KeepEntry(listed, needing_descriptor, record->d_type, record->d_name);
+      if (keeping) {
+        KeepEntry(listed, needing_descriptor, record->d_type, record->d_name);
+        if (listed.size() > kMostListingBytes) {
+          keeping = false;
+          std::string().swap(listed);
+        }
+      }
       if (IsDotOrDotDot(record->d_name) || HoldsWildcard(record->d_name) ||
           !IsFolderEntry(fd, *record))
         continue;
@@ -97,7 +107,7 @@ void WarmFolder(const FolderInWalkOrder& entry, WarmedFolders& warmed,
       }
     }
   }
-  if (at_end && !rest)
+  if (at_end && keeping)
     KeepListing(warmed.listings, VersionOf(status), {listed, needing_descriptor, entry.order});
   close(fd);
 }

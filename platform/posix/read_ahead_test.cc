@@ -205,8 +205,12 @@ TEST_F(ReadAheadTest, AListingHandedOverIsTheWalksOwnInOrder) {
     test_tree::MakeFolder(root + "/many");
     for (int folder = 0; folder < 100; ++folder)
       test_tree::MakeFolder(root + "/many/f" + std::to_string(folder));
-    for (const std::string& folder :
-         {root, root + "/My.Docs", root + "/empty", root + "/wide3", root + "/many"}) {
+    // A listing of more than 256 KiB, which a helper does not keep.
+    test_tree::MakeFolder(root + "/huge");
+    for (int file = 0; file < 13000; ++file)
+      test_tree::MakeFile(root + "/huge/a_file_named_" + std::to_string(100000 + file));
+    for (const std::string& folder : {root, root + "/My.Docs", root + "/empty", root + "/wide3",
+                                      root + "/many", root + "/huge"}) {
       SCOPED_TRACE(folder);
       WarmedFolders warmed;
       std::vector<FolderInWalkOrder> found;
@@ -215,7 +219,8 @@ TEST_F(ReadAheadTest, AListingHandedOverIsTheWalksOwnInOrder) {
       KeptListing listing;
       const bool handed_over = TakeListing(warmed.listings, VersionOfPath(folder), listing);
       if (folder == root + "/many" && !handed_over) continue;  // the walk lists it itself
-      ASSERT_TRUE(handed_over);
+      ASSERT_EQ(handed_over, folder != root + "/huge");
+      if (!handed_over) continue;
       const auto [entries, needing_descriptor] = WalksOwnListing(folder);
       EXPECT_EQ(listing.entries, entries);
       EXPECT_EQ(listing.needing_descriptor, needing_descriptor);
