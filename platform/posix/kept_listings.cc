@@ -1,4 +1,4 @@
-// The bounded store of listings, by folder and by place in the walk.
+// The bounded store of listings, and the dropping of those the walk passed.
 #include "platform/posix/kept_listings.h"
 
 #include <utility>
@@ -16,19 +16,25 @@ bool SameVersion(const FolderVersion& a, const FolderVersion& b) {
 }
 
 std::size_t BytesOf(const KeptListing& listing) {
-  // The listing, its place twice and the two tables' nodes with a little
-  // for the heap's own bookkeeping.
-  return listing.entries.capacity() + 2 * listing.order.capacity() + sizeof(KeptListings::Kept) +
-         sizeof(std::pair<const std::string, std::uint64_t>) + 64;
+  // The listing and its node in the table, with a little for the heap's own
+  // bookkeeping.
+  return listing.entries.capacity() + sizeof(KeptListings::Kept) + 64;
 }
 
-KeptListing Remove(KeptListings& kept,
-                   std::unordered_map<std::uint64_t, KeptListings::Kept>::iterator at) {
-  kept.bytes -= BytesOf(at->second.listing);
-  kept.by_order.erase(at->second.listing.order);
-  KeptListing listing = std::move(at->second.listing);
-  kept.by_inode.erase(at);
-  return listing;
+// Drops the listings kept so long ago that the walk has passed their
+// folders; at most once every so many lookups, since it looks at them all.
+void DropPassed(KeptListings& kept) {
+  constexpr std::uint64_t kLookupsBetweenSweeps = 64;
+  if (kept.lookups < kept.swept_at + kLookupsBetweenSweeps) return;
+  kept.swept_at = kept.lookups;
+  for (auto at = kept.by_inode.begin(); at != kept.by_inode.end();) {
+    if (at->second.kept_at + kept.most_lookups_since_kept < kept.lookups) {
+      kept.bytes -= BytesOf(at->second.listing);
+      at = kept.by_inode.erase(at);
+    } else {
+      ++at;
+    }
+  }
 }
 
 }  // namespace
@@ -43,20 +49,16 @@ FolderVersion VersionOf(const struct stat& status) {
 void KeepListing(KeptListings& kept, const FolderVersion& version, KeptListing listing) {
   const std::size_t bytes = BytesOf(listing);
   const std::uint64_t key = KeyOf(version);
-  // The tables' nodes are made before the lock is taken and, when not
-  // linked in, freed after it is given back: it is held only to link them.
-  std::map<std::string, std::uint64_t> made_by_order;
-  made_by_order.emplace(listing.order, key);
-  std::unordered_map<std::uint64_t, KeptListings::Kept> made_by_inode;
-  made_by_inode.emplace(key, KeptListings::Kept{version, std::move(listing)});
-  auto by_order_node = made_by_order.extract(made_by_order.begin());
-  auto by_inode_node = made_by_inode.extract(made_by_inode.begin());
+  // The table's node is made before the lock is taken and, when not linked
+  // in, freed after it is given back: it is held only to link it.
+  std::unordered_map<std::uint64_t, KeptListings::Kept> made;
+  made.emplace(key, KeptListings::Kept{version, std::move(listing), 0});
+  auto node = made.extract(made.begin());
   std::lock_guard<std::mutex> lock(kept.mutex);
-  if (kept.bytes + bytes > kept.most_bytes || kept.by_inode.count(key) != 0 ||
-      kept.by_order.count(by_order_node.key()) != 0)
-    return;
-  kept.by_inode.insert(std::move(by_inode_node));
-  kept.by_order.insert(std::move(by_order_node));
+  if (kept.bytes + bytes > kept.most_bytes) DropPassed(kept);
+  if (kept.bytes + bytes > kept.most_bytes || kept.by_inode.count(key) != 0) return;
+  node.mapped().kept_at = kept.lookups;
+  kept.by_inode.insert(std::move(node));
   kept.bytes += bytes;
 }
 
@@ -65,13 +67,13 @@ bool TakeListing(KeptListings& kept, const FolderVersion& version, KeptListing& 
   // while it does, never holds the walk up: it lists the folder itself.
   std::unique_lock<std::mutex> lock(kept.mutex, std::try_to_lock);
   if (!lock.owns_lock()) return false;
+  ++kept.lookups;
   const auto at = kept.by_inode.find(KeyOf(version));
   if (at == kept.by_inode.end()) return false;
   const bool same = SameVersion(at->second.version, version);
-  KeptListing found = Remove(kept, at);
-  while (!kept.by_order.empty() && kept.by_order.begin()->first < found.order)
-    Remove(kept, kept.by_inode.find(kept.by_order.begin()->second));
-  if (same) listing = std::move(found);
+  kept.bytes -= BytesOf(at->second.listing);
+  if (same) listing = std::move(at->second.listing);
+  kept.by_inode.erase(at);
   return same;
 }
 

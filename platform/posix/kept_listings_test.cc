@@ -9,64 +9,61 @@
 #include <string>
 #include <thread>
 
-#include "platform/common/read_ahead_pool.h"
-
 namespace tressik {
 namespace {
 
-std::string Order(std::uint32_t first, std::uint32_t second) {
-  std::string order;
-  AppendOrderIndex(order, first);
-  AppendOrderIndex(order, second);
-  return order;
-}
-
 FolderVersion Folder(std::uint64_t inode) { return {7, inode, 100, 200}; }
 
-void Keep(KeptListings& kept, std::uint64_t inode, const std::string& order) {
-  KeepListing(kept, Folder(inode), {"\x08name" + std::to_string(inode) + '\0', 0, order});
+std::string EntriesOf(std::uint64_t inode) { return "\x08name" + std::to_string(inode) + '\0'; }
+
+void Keep(KeptListings& kept, std::uint64_t inode) {
+  KeepListing(kept, Folder(inode), {EntriesOf(inode), 0});
 }
 
 bool Take(KeptListings& kept, const FolderVersion& version) {
   KeptListing listing;
-  return TakeListing(kept, version, listing) &&
-         listing.entries == "\x08name" + std::to_string(version.inode) + '\0';
+  return TakeListing(kept, version, listing) && listing.entries == EntriesOf(version.inode);
 }
 
-TEST(KeptListingsTest, HandsOverOnlyTheVersionReadAndDropsWhatTheWalkHasPassed) {
+TEST(KeptListingsTest, HandsOverOnlyTheVersionReadAndOnlyOnce) {
   KeptListings kept;
-  Keep(kept, 1, Order(0, 1));
-  Keep(kept, 2, Order(0, 2));
-  Keep(kept, 3, Order(1, 0));
-  Keep(kept, 4, Order(2, 0));
-  Keep(kept, 5, Order(2, 1));
+  for (std::uint64_t inode = 1; inode <= 4; ++inode) Keep(kept, inode);
   EXPECT_FALSE(Take(kept, Folder(9))) << "never read";
-  // The walk is at 3: 1 and 2 lie behind it.
-  EXPECT_TRUE(Take(kept, Folder(3)));
-  EXPECT_FALSE(Take(kept, Folder(3))) << "handed over once";
-  EXPECT_FALSE(Take(kept, Folder(1)));
+  EXPECT_TRUE(Take(kept, Folder(1)));
+  EXPECT_FALSE(Take(kept, Folder(1))) << "handed over once";
+  // 2 has changed since it was read, in either time: the walk lists it
+  // itself, and the old listing is gone.
+  EXPECT_FALSE(Take(kept, {7, 2, 101, 200}));
   EXPECT_FALSE(Take(kept, Folder(2)));
-  // 4 has changed since it was read: the walk lists it itself.
-  EXPECT_FALSE(Take(kept, {7, 4, 100, 201}));
-  EXPECT_FALSE(Take(kept, Folder(4)));
-  EXPECT_FALSE(Take(kept, {8, 5, 100, 200})) << "another device";
-  EXPECT_TRUE(Take(kept, Folder(5)));
+  EXPECT_FALSE(Take(kept, {7, 3, 100, 201}));
+  EXPECT_FALSE(Take(kept, {8, 4, 100, 200})) << "another device";
+  EXPECT_TRUE(Take(kept, Folder(4)));
   EXPECT_EQ(kept.bytes, 0u);
   EXPECT_TRUE(kept.by_inode.empty());
-  EXPECT_TRUE(kept.by_order.empty());
 }
 
-TEST(KeptListingsTest, KeepsNothingPastItsBound) {
+TEST(KeptListingsTest, KeepsNothingPastItsBoundButWhatTheWalkHasPassedMakesRoom) {
   KeptListings kept;
   kept.most_bytes = 4096;
   std::uint64_t inode = 1;
-  for (; kept.bytes + 512 < kept.most_bytes; ++inode) Keep(kept, inode, Order(0, inode));
-  const std::size_t full = kept.bytes;
-  KeepListing(kept, Folder(inode), {std::string(4096, 'x'), 0, Order(1, 0)});
-  EXPECT_EQ(kept.bytes, full);
-  EXPECT_FALSE(Take(kept, Folder(inode)));
-  EXPECT_TRUE(Take(kept, Folder(1)));
-  EXPECT_LT(kept.bytes, full);
+  for (std::size_t before = 1; kept.bytes != before; ++inode) {
+    before = kept.bytes;
+    Keep(kept, inode);
+  }
+  EXPECT_FALSE(Take(kept, Folder(inode - 1))) << "the first that did not fit";
+  // Still full after the walk has looked for a window of other folders: its
+  // listings may yet be the walk's.
+  for (std::uint64_t other = 1000; kept.lookups < kept.most_lookups_since_kept; ++other)
+    Take(kept, Folder(other));
+  Keep(kept, 500);
+  EXPECT_FALSE(Take(kept, Folder(500)));
+  // Past that, they are of folders the walk has passed (looked at once in
+  // so many lookups, as it looks at every listing kept).
+  for (std::uint64_t other = 2000; other < 2064; ++other) Take(kept, Folder(other));
+  Keep(kept, 501);
+  EXPECT_TRUE(Take(kept, Folder(501)));
+  EXPECT_FALSE(Take(kept, Folder(1)));
+  EXPECT_EQ(kept.bytes, 0u);
 }
 
 // A helper that holds the store while it keeps a listing (or is put off by
@@ -74,7 +71,7 @@ TEST(KeptListingsTest, KeepsNothingPastItsBound) {
 // folder itself.
 TEST(KeptListingsTest, TheWalkNeverWaitsForAHelperKeepingAListing) {
   KeptListings kept;
-  Keep(kept, 1, Order(0, 1));
+  Keep(kept, 1);
   std::promise<void> holding, done;
   std::thread helper([&] {
     std::lock_guard<std::mutex> lock(kept.mutex);

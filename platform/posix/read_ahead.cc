@@ -108,7 +108,7 @@ void WarmFolder(const FolderInWalkOrder& entry, WarmedFolders& warmed,
     }
   }
   if (at_end && keeping)
-    KeepListing(warmed.listings, VersionOf(status), {listed, needing_descriptor, entry.order});
+    KeepListing(warmed.listings, VersionOf(status), {listed, needing_descriptor});
   close(fd);
 }
 
@@ -118,7 +118,9 @@ ReadAheadLimits WithHelpers(std::size_t helpers) {
   ReadAheadLimits limits;
   limits.helpers = helpers;
   // Half the usual window: the listings of the folders ahead are kept for
-  // the walk, and half still keeps every helper busy.
+  // the walk, and half still keeps every helper busy. Twice this many
+  // lookups after a listing was kept, the walk has passed its folder
+  // (KeptListings::most_lookups_since_kept).
   limits.window = 2048;
   return limits;
 }
