@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Where a cold walk's time goes, in measures that do not depend on how busy
 # the machine is: the system calls of each thread and the time each took
-# (strace), where the processors spend it, kernel included (perf record), and
+# (perf trace), where the processors spend it, kernel included (perf record), and
 # the walk's wall and processor time beside fdfind's. Every run starts right
 # after the kernel's caches are dropped, so run it as root, alone, under the
 # benchmarks' lock:
@@ -14,10 +14,16 @@ build=$(realpath "$1")
 tree=$(realpath "$2")
 out=$(realpath -m "${3:-$build/cold-profile}")
 tressik="$build/tressik"
+here=$(dirname "$(realpath "$0")")
 mkdir -p "$out"
 unset DISPLAY WAYLAND_DISPLAY
 export LC_ALL=C
 [ -w /proc/sys/vm/drop_caches ] || { echo "cold_profile.sh: run as root" >&2; exit 1; }
+# The tree is named from its parent, by a name without a dot: a dot in the
+# path above it (".cache") would make every file without one an extension of
+# its own, as in bench/run.sh.
+cd "$(dirname "$tree")"
+tree=$(basename "$tree")
 
 drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
 load() { cut -d' ' -f1-3 /proc/loadavg; }
@@ -80,19 +86,20 @@ table("walk thread", [threads[0][1]])
 table("helpers (%d threads)" % (len(threads) - 1), [t for _, t in threads[1:]])
 EOF2
 
-# Where the processors' time goes, kernel included, sampled on every CPU.
+# Where the processors' time goes, kernel included, sampled in the program's
+# own threads (which other programs of the same name do not disturb).
 for who in tressik fdfind; do
   drop_caches
   if [ "$who" = tressik ]; then
-    perf record -q -a -g -e cpu-clock -o "$out/perf-$who.data" -- "$tressik" "$tree" >/dev/null
+    perf record -q -g -e cpu-clock -o "$out/perf-$who.data" -- "$tressik" "$tree" >/dev/null
   else
-    perf record -q -a -g -e cpu-clock -o "$out/perf-$who.data" -- \
+    perf record -q -g -e cpu-clock -o "$out/perf-$who.data" -- \
       fdfind -uu -L -j16 -tf nomatch "$tree" >/dev/null
   fi
-  echo "- perf record -a -g -e cpu-clock, cold $who (load $(load)): where its threads' samples"
+  echo "- perf record -g -e cpu-clock, cold $who (load $(load)): where its threads' samples"
   echo "  went (a sample counts in every row its call chain passes through)"
   echo
-  perf script -i "$out/perf-$who.data" --comm "$who" -F tid,ip,sym 2>/dev/null |
-    python3 "$(dirname "$0")/perf_split.py"
+  perf script -i "$out/perf-$who.data" -F tid,ip,sym 2>/dev/null |
+    python3 "$here/perf_split.py"
   echo
 done
