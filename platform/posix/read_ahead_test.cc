@@ -219,7 +219,7 @@ TEST_F(ReadAheadTest, AListingHandedOverIsTheWalksOwnInOrder) {
       KeptListing listing;
       const bool handed_over = TakeListing(warmed.listings, VersionOfPath(folder), listing);
       if (folder == root + "/many" && !handed_over) continue;  // the walk lists it itself
-      ASSERT_EQ(handed_over, folder != root + "/huge");
+      EXPECT_EQ(handed_over, folder != root + "/huge");
       if (!handed_over) continue;
       const auto [entries, needing_descriptor] = WalksOwnListing(folder);
       EXPECT_EQ(listing.entries, entries);
