@@ -82,8 +82,12 @@ endif()
 
 gtest_discover_tests(unit_tests)
 
-# The shared read-ahead pool, with a recording stand-in for warming.
-add_executable(common_tests platform/common/read_ahead_pool_test.cc)
+# What the platform layers share: the rules of which entries a walk passes
+# over, and the read-ahead pool with a recording stand-in for warming.
+add_executable(common_tests
+  platform/common/entry_rules_test.cc
+  platform/common/read_ahead_pool_test.cc
+)
 target_link_libraries(common_tests PRIVATE tressik_platform_common GTest::gtest_main)
 gtest_discover_tests(common_tests)
 
@@ -94,12 +98,29 @@ add_library(tressik_posix_testing STATIC
 )
 target_include_directories(tressik_posix_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
+# A FUSE file system of the tests' own (platform/posix/testing/mirror_fs.cc)
+# that mirrors a folder and renumbers, resolves links or answers slowly on
+# request. Without libfuse3 the tests that mount it are skipped.
+find_package(PkgConfig)
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(FUSE3 IMPORTED_TARGET fuse3)
+endif()
+if(FUSE3_FOUND)
+  add_executable(mirror_fs platform/posix/testing/mirror_fs.cc)
+  target_link_libraries(mirror_fs PRIVATE PkgConfig::FUSE3)
+  set(TRESSIK_MIRROR_FS $<TARGET_FILE:mirror_fs>)
+else()
+  message(STATUS "libfuse3 missing: the tests on a FUSE file system of their own are skipped")
+  set(TRESSIK_MIRROR_FS "")
+endif()
+
 add_executable(posix_tests
   platform/posix/descriptor_cache_test.cc
   platform/posix/descriptor_limit_test.cc
   platform/posix/end_to_end_test.cc
   platform/posix/file_system_test.cc
-  platform/posix/folder_ids_test.cc
+  platform/posix/folder_identity_test.cc
+  platform/posix/folder_set_test.cc
   platform/posix/folder_reader_test.cc
   platform/posix/kept_listings_test.cc
   platform/posix/mounted_file_system_test.cc
@@ -108,8 +129,12 @@ add_executable(posix_tests
 )
 target_link_libraries(posix_tests PRIVATE
   tressik_logic tressik_desktop tressik_layer_testing tressik_posix_testing GTest::gtest_main)
-target_compile_definitions(posix_tests PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>")
+target_compile_definitions(posix_tests PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>"
+  TRESSIK_MIRROR_FS="${TRESSIK_MIRROR_FS}" TRESSIK_SANITIZED=$<BOOL:${TRESSIK_SANITIZE}>)
 add_dependencies(posix_tests tressik)
+if(FUSE3_FOUND)
+  add_dependencies(posix_tests mirror_fs)
+endif()
 # These runs of the program are the ones without a desktop, wherever the
 # tests are started.
 gtest_discover_tests(posix_tests PROPERTIES

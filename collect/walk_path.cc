@@ -2,6 +2,7 @@
 #include "collect/walk_path.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -30,13 +31,45 @@ void SetChildPath(std::string& path, std::size_t size, const char* name) {
   path.append(name, std::strlen(name));
 }
 
+// The calls of the file system that a walk makes, each followed by the
+// hook of its tests when it has `hooks` (null otherwise).
+void AfterCall(const WalkHooks* hooks) {
+  if (hooks != nullptr && hooks->after_each_call) hooks->after_each_call();
+}
+
+PathStatus Query(const WalkHooks* hooks, const std::string& path, FolderSearch* parent) {
+  const PathStatus status = QueryPathStatus(path, parent);
+  AfterCall(hooks);
+  return status;
+}
+
+FolderSearch* Start(const WalkHooks* hooks, const std::string& pattern, FolderEntry& first,
+                    FolderSearch* parent) {
+  FolderSearch* search = parent == nullptr && hooks != nullptr && hooks->start_named_search
+                             ? hooks->start_named_search(pattern, first)
+                             : StartFolderSearch(pattern, first, parent);
+  AfterCall(hooks);
+  return search;
+}
+
+bool Continue(const WalkHooks* hooks, FolderSearch& search, FolderEntry& next) {
+  const bool more = ContinueFolderSearch(search, next);
+  AfterCall(hooks);
+  return more;
+}
+
+void Close(const WalkHooks* hooks, FolderSearch* search) {
+  CloseFolderSearch(search);
+  AfterCall(hooks);
+}
+
 // Looks at `path`, found in `parent` or named on its own: adds the extension
 // of a file, and starts the search of a folder, which then stands innermost in
 // `open` with its first entry in `entry`. False when there is nothing to
 // descend into.
-bool VisitPath(ExtensionSet& set, std::string& path, FolderSearch* parent,
+bool VisitPath(const WalkHooks* hooks, ExtensionSet& set, std::string& path, FolderSearch* parent,
                std::vector<OpenFolder>& open, FolderEntry& entry) {
-  switch (QueryPathStatus(path, parent)) {
+  switch (Query(hooks, path, parent)) {
     case PathStatus::kFailed:
       return false;
     case PathStatus::kFile:
@@ -47,7 +80,7 @@ bool VisitPath(ExtensionSet& set, std::string& path, FolderSearch* parent,
   }
   const std::size_t size = path.size();
   path.append("\\*.*");  // the pattern lasts as long as the call that takes it
-  FolderSearch* search = StartFolderSearch(path, entry, parent);
+  FolderSearch* search = Start(hooks, path, entry, parent);
   path.resize(size);
   if (search == nullptr) return false;
   open.push_back({search, size});
@@ -57,35 +90,41 @@ bool VisitPath(ExtensionSet& set, std::string& path, FolderSearch* parent,
 // Moves on to the next entry of the innermost open folder, closing each folder
 // whose entries have run out on the way back up. False once every folder is
 // closed.
-bool NextEntry(std::vector<OpenFolder>& open, FolderEntry& entry) {
+bool NextEntry(const WalkHooks* hooks, std::vector<OpenFolder>& open, FolderEntry& entry) {
   while (!open.empty()) {
-    if (ContinueFolderSearch(*open.back().search, entry)) return true;
-    CloseFolderSearch(open.back().search);
+    if (Continue(hooks, *open.back().search, entry)) return true;
+    Close(hooks, open.back().search);
     open.pop_back();
   }
   return false;
 }
 
-}  // namespace
-
 // Depth first, with the folders being listed on a stack of its own rather
 // than the call stack, so that no depth of folders can exhaust it. All levels
 // share one path: each entry's name replaces the one before it.
-void WalkPath(ExtensionSet& set, std::string path) {
+void Walk(const WalkHooks* hooks, ExtensionSet& set, std::string path) {
   std::vector<OpenFolder> open;
   FolderEntry entry;
   // Whenever `entry` holds an entry, it is one of the innermost open folder;
   // a folder just started holds its first.
-  bool have_entry = VisitPath(set, path, nullptr, open, entry);
+  bool have_entry = VisitPath(hooks, set, path, nullptr, open, entry);
   while (have_entry) {
     bool started = false;
     if (!IsDotOrDotDot(entry.name)) {
       const OpenFolder folder = open.back();
       SetChildPath(path, folder.path_size, entry.name);
-      started = VisitPath(set, path, folder.search, open, entry);
+      started = VisitPath(hooks, set, path, folder.search, open, entry);
     }
-    have_entry = started || NextEntry(open, entry);
+    have_entry = started || NextEntry(hooks, open, entry);
   }
+}
+
+}  // namespace
+
+void WalkPath(ExtensionSet& set, std::string path) { Walk(nullptr, set, std::move(path)); }
+
+void WalkPath(ExtensionSet& set, std::string path, const WalkHooks& hooks) {
+  Walk(&hooks, set, std::move(path));
 }
 
 }  // namespace tressik

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/common/read_ahead_pool.h"
-#include "platform/posix/folder_ids.h"
+#include "platform/posix/folder_set.h"
 #include "platform/posix/kept_listings.h"
 
 namespace tressik {
@@ -21,16 +21,20 @@ namespace tressik {
 // listings they read whole, for the walk.
 struct WarmedFolders {
   std::mutex mutex;
-  FolderIds ids;  // the helpers' own; never the walk's
+  FolderSet folders;  // by device and inode; the helpers' own, never the walk's
   KeptListings listings;
 };
 
 // Opens the folder and reads its listing, which is all the warming there is,
-// unless `warmed` has it already, or it lies on a kernel file system or one
-// whose listings the kernel does not keep, below another file system. Leaves in `found` its
-// subfolders, in the order the walk lists them, and the rest of the folder, when it has more
-// subfolders than a helper takes at once. Keeps a whole folder's listing
-// in `warmed.listings`. Ends early once `stopping` is set.
+// unless `warmed` has it already, or it lies, below another file system, on a
+// kernel file system or one whose listings the kernel does not keep: such a
+// folder is never opened for listing. The rest of a folder after the entry
+// `after` comes from a listing of the helper's own, read from the start; a
+// position `offset` is only ever one the helper's own listing gave. Leaves in
+// `found` its subfolders, in the order the walk lists them, and the rest of
+// the folder, when it has more subfolders than a helper takes at once. Keeps
+// a whole folder's listing in `warmed.listings`. Ends early once `stopping`
+// is set.
 void WarmFolder(const FolderInWalkOrder& folder, WarmedFolders& warmed,
                 std::vector<FolderInWalkOrder>& found, const std::atomic<bool>& stopping);
 
