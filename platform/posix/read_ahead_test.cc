@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,6 +20,15 @@
 #include "platform/posix/disk_waits.h"
 #include "platform/posix/folder_reader.h"
 #include "platform/posix/testing/test_tree.h"
+
+// Every listing call of the programs' code in this test binary comes here,
+// so that a test can count those of its own thread, which is the walk's.
+thread_local int listing_calls = 0;
+
+extern "C" ssize_t getdents64(int fd, void* buffer, size_t length) noexcept {
+  ++listing_calls;
+  return syscall(SYS_getdents64, fd, buffer, length);
+}
 
 namespace tressik {
 namespace {
@@ -244,6 +254,21 @@ TEST_F(ReadAheadTest, AListingHandedOverIsTheWalksOwnInOrder) {
     EXPECT_FALSE(TakeListing(warmed.listings, VersionOfPath(root + "/wide5"), listing));
     test_tree::RemoveTree(root);
   }
+}
+
+// With its helpers ahead of it, a walk takes their listings instead of
+// listing the folders again.
+TEST_F(ReadAheadTest, AWalkBehindItsHelpersTakesTheirListings) {
+  MakeBusyTree(root_);
+  const auto walks_listing_calls = [this](ReadAheadPolicy policy) {
+    const int before = listing_calls;
+    // A walk slower than its helpers, which are then ahead of it everywhere.
+    testing::WalkWithSettings(root_, {policy, 0},
+                              [] { std::this_thread::sleep_for(std::chrono::microseconds(100)); });
+    return listing_calls - before;
+  };
+  const int alone = walks_listing_calls(ReadAheadPolicy::kNever);
+  EXPECT_LT(walks_listing_calls(ReadAheadPolicy::kAlways), alone / 2) << "of " << alone;
 }
 
 // A helper that has opened a folder but not listed it holds nothing the walk
