@@ -127,6 +127,7 @@ add_executable(posix_tests
   platform/posix/folder_identity_test.cc
   platform/posix/folder_set_test.cc
   platform/posix/folder_reader_test.cc
+  platform/posix/kept_listings_test.cc
   platform/posix/mounted_file_system_test.cc
   platform/posix/file_system_kind_test.cc
   platform/posix/read_ahead_test.cc

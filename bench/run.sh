@@ -98,28 +98,66 @@ table_for() {
 # dropped, which only root may do.
 drop_caches='sync; echo 3 > /proc/sys/vm/drop_caches'
 
+# Rows of a Markdown table of commands each run right after `prepare`, with
+# the ratio of each to the first and their user plus system time; the last
+# line, apart, holds the first row's and the last row's median and CPU time.
+prepared_rows() {
+  local title=$1 prepare=$2 name_var=$3 command_var=$4
+  local -n prepared_names=$name_var prepared_commands=$command_var
+  local times
+  mapfile -t times < <(time_commands --runs "$cold_runs" --prepare "$prepare" -- \
+    "${prepared_commands[@]}")
+  echo "| $title | median (s) | ratio to tressik | user + sys (s) |"
+  echo "| --- | ---: | ---: | ---: |"
+  print_rows prepared_names times
+  echo
+  echo "- load average after these rows: $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "${times[0]} ${times[-1]}" >"$cache/last-prepared-rows"
+}
+
+# "met" when tressik's median and CPU time are at most the other's, from the
+# line prepared_rows leaves.
+check_against() {
+  local what=$1
+  read -r ours ours_cpu theirs theirs_cpu <"$cache/last-prepared-rows"
+  awk -v w="$what" -v o="$ours" -v oc="$ours_cpu" -v t="$theirs" -v tc="$theirs_cpu" 'BEGIN {
+    printf "- %s: wall %.2f, user + sys %.2f (targets at most 1.00): %s\n", w, o / t, oc / tc,
+      (o <= t && oc <= tc) ? "met" : "MISSED" }'
+}
+
 # tressik against the parallel finders on a cold cache: the first drop of a
-# folder that nothing has read yet. fdfind -L, like tressik and find -L,
-# follows links.
+# folder that nothing has read yet, with the whole machine and on one core,
+# where only processor time counts; then with the first half of the tree's
+# folders, in the order every walker here lists them, read just before.
+# fdfind -L, like tressik and find -L, follows links.
 cold_table_for() {
   local tree=$1 names=() commands=()
   names+=("tressik"); commands+=("'$tressik' '$tree'")
   names+=("find -L"); commands+=("find -L '$tree' -type f -false")
-  if command -v fdfind >/dev/null; then
-    names+=("fdfind -uu -L -j4"); commands+=("fdfind -uu -L -j4 -tf nomatch '$tree'")
-    names+=("fdfind -uu -L -j16"); commands+=("fdfind -uu -L -j16 -tf nomatch '$tree'")
-  fi
-  local times
-  mapfile -t times < <(time_commands --runs "$cold_runs" --prepare "$drop_caches" -- "${commands[@]}")
-  echo "| cold cache, command on $tree | median (s) | ratio to tressik | user + sys (s) |"
-  echo "| --- | ---: | ---: | ---: |"
-  print_rows names times
+  names+=("fdfind -uu -L -j4"); commands+=("fdfind -uu -L -j4 -tf nomatch '$tree'")
+  names+=("fdfind -uu -L -j16"); commands+=("fdfind -uu -L -j16 -tf nomatch '$tree'")
+  prepared_rows "cold cache, command on $tree" "$drop_caches" names commands
+  check_against "cold: tressik / fdfind -uu -L -j16"
   echo
-  if [ "${#times[@]}" -eq 4 ]; then
-    awk -v o="${times[0]%% *}" -v f="${times[3]%% *}" 'BEGIN {
-      printf "- cold: tressik / fdfind -uu -L -j16: %.2f (target at most 1.00): %s\n", o / f,
-        o <= f ? "met" : "MISSED" }'
-  fi
+
+  local one_core_names=("tressik" "fdfind -uu -L -j16")
+  local one_core_commands=("taskset -c 0 '$tressik' '$tree'"
+    "taskset -c 0 fdfind -uu -L -j16 -tf nomatch '$tree'")
+  prepared_rows "cold cache, on one core (taskset -c 0), command on $tree" "$drop_caches" \
+    one_core_names one_core_commands
+  check_against "cold, one core: tressik / fdfind -uu -L -j16"
+  echo
+
+  local half="$cache/half-of-the-folders-$(basename "$tree")"
+  [ -s "$half" ] || { find "$tree" -type d >"$half.all" &&
+    head -n "$(($(wc -l <"$half.all") / 2))" "$half.all" >"$half" && rm "$half.all"; }
+  local half_names=("tressik" "fdfind -uu -L -j16")
+  local half_commands=("'$tressik' '$tree'" "fdfind -uu -L -j16 -tf nomatch '$tree'")
+  prepared_rows "half-warm ($(wc -l <"$half") folders read before), command on $tree" \
+    "$drop_caches; xargs -d '\\n' ls -f <'$half' >/dev/null" half_names half_commands
+  check_against "half-warm: tressik / fdfind -uu -L -j16"
+  echo
+
   sh -c "$drop_caches"
   if cmp -s <("$tressik" "$tree") <(find "$tree" -type f | awk "$extension_awk" | sort -u); then
     echo "- report on a cold cache equals find | awk | sort -u: yes"

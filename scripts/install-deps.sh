@@ -9,7 +9,7 @@ packages_of() {
     test) echo cmake g++ make libgtest-dev nlohmann-json3-dev util-linux strace zip fuse-zip ntfs-3g exfat-fuse exfatprogs \
       pkg-config libfuse3-dev fuse3 ;;
     format) echo clang-format git ;;
-    bench) echo cmake g++ make hyperfine bfs fd-find time findutils mawk coreutils python3 ntfs-3g fusefat dosfstools ;;
+    bench) echo cmake g++ make hyperfine bfs fd-find time findutils mawk coreutils util-linux python3 ntfs-3g fusefat dosfstools linux-perf ;;
     fuzz) echo cmake make clang libclang-rt-14-dev ;;
     desktop) echo libgtk-3-dev pkg-config ;;
     desktop-test) echo xvfb xdotool xclip sway wl-clipboard wtype weston util-linux dbus-daemon at-spi2-core python3-pyatspi ;;

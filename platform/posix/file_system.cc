@@ -55,6 +55,10 @@ struct Walk {
   // again, a page fault a page.
   std::vector<ListingBuffer> spare_buffers;  // of kListingBufferSize bytes
   std::unique_ptr<ReadAhead> read_ahead;     // its helpers end with the walk
+  // The bytes of the listings that open searches took from helpers; past a
+  // bound, the walk lists folders itself, a buffer at a time, so that a deep
+  // tree of big folders does not hold every level's listing at once.
+  std::size_t listings_held = 0;
   // The open folders known by place, by inode number: where a file system
   // resolves links itself, every path through a link is a new place, and a
   // cycle ends only at a folder met again on the way down.
@@ -74,12 +78,14 @@ struct FolderSearch {
   bool through_link = false;       // its parent listed it as a link, or without a type
   std::unique_ptr<Walk> own_walk;  // only the search of the named folder has it
   std::size_t path_size = 0;       // the length of the folder's path as the walker spells it
+  std::size_t listing_held = 0;    // the bytes of the listing it took from a helper
 };
 
 namespace {
 
 constexpr char kPatternSuffix[] = "\\*.*";
 constexpr std::size_t kPatternSuffixSize = sizeof kPatternSuffix - 1;
+constexpr std::size_t kMostListingsHeld = 4 * 1024 * 1024;
 
 std::string WithSlashes(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
@@ -293,9 +299,26 @@ ListingBuffer ListingBufferFor(Walk& walk, const FileSystemKind& kind) {
   return spare;
 }
 
+// Starts the reader of `search`, whose folder has status `status`, on the
+// listing a helper has read of it, when one has and the folder is as it was.
+bool TakeHelpersListing(FolderSearch& search, const struct stat& status) {
+  Walk& walk = *search.walk;
+  if (walk.read_ahead == nullptr || search.folder.known_by_place || !search.kind.keeps_listings)
+    return false;
+  KeptListing listing;
+  if (!TakeListing(walk.read_ahead->warmed.listings, VersionOf(status), listing) ||
+      walk.listings_held + listing.entries.capacity() > kMostListingsHeld)
+    return false;
+  search.listing_held = listing.entries.capacity();
+  walk.listings_held += search.listing_held;
+  ReadFromListing(search.folder.reader, std::move(listing.entries), listing.needing_descriptor);
+  return true;
+}
+
 // At most as many spare buffers as folders may hold a descriptor.
 void EndSearch(FolderSearch* search) {
   Walk& walk = *search->walk;
+  walk.listings_held -= search->listing_held;
   if (search->folder.known_by_place) ForgetOpenByPlace(walk, *search);
   ReopenParentFrom(walk.descriptors, search->folder);
   Release(walk.descriptors, search->folder);
@@ -352,7 +375,8 @@ FolderSearch* StartSearch(const std::string& pattern, FolderEntry& first, Folder
   search->folder.name = std::move(own_name);
   search->path_size = folder_size;
   Hold(search->walk->descriptors, search->folder, fd);
-  search->folder.reader.buffer = ListingBufferFor(*search->walk, search->kind);
+  if (!TakeHelpersListing(*search, status))
+    search->folder.reader.buffer = ListingBufferFor(*search->walk, search->kind);
   if (!ReadEntry(*search, first)) {
     EndSearch(search.release());
     return nullptr;

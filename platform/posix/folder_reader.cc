@@ -57,15 +57,27 @@ bool ReadFromMemory(FolderReader& reader, FolderEntry& entry) {
 }
 
 void KeepInMemory(FolderReader& reader, const dirent64& record) {
-  reader.rest.push_back(static_cast<char>(record.d_type));
-  reader.rest.append(record.d_name, std::strlen(record.d_name) + 1);
-  if (TakesDescriptor(record.d_type, record.d_name)) ++reader.rest_needing_descriptor;
+  KeepEntry(reader.rest, reader.rest_needing_descriptor, record.d_type, record.d_name);
 }
 
 }  // namespace
 
 ListingBuffer MakeListingBuffer(std::size_t size) {
   return {std::unique_ptr<char[]>(new char[size]), size};
+}
+
+void KeepEntry(std::string& entries, std::size_t& needing_descriptor, unsigned char type,
+               const char* name) {
+  entries.push_back(static_cast<char>(type));
+  entries.append(name, std::strlen(name) + 1);
+  if (TakesDescriptor(type, name)) ++needing_descriptor;
+}
+
+void ReadFromListing(FolderReader& reader, std::string entries, std::size_t needing_descriptor) {
+  reader.in_memory = true;
+  reader.rest = std::move(entries);
+  reader.rest_at = 0;
+  reader.rest_needing_descriptor = needing_descriptor;
 }
 
 int OpenFolderAt(int base, const char* name) { return openat(base, name, kOpenFolderFlags); }

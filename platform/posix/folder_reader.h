@@ -65,6 +65,17 @@ bool MayNeedDescriptor(const FolderReader& reader);
 // The reader holds its descriptor whenever NeedsDescriptor says so.
 bool ReadNextEntry(FolderReader& reader, FolderEntry& entry);
 
+// Adds an entry, as a listing call gave it, to a listing kept in memory in
+// the form of `FolderReader::rest`; counts in `needing_descriptor` the
+// entries that a walk looks at through the folder's descriptor.
+void KeepEntry(std::string& entries, std::size_t& needing_descriptor, unsigned char type,
+               const char* name);
+
+// Starts `reader`, which has read nothing yet, on the whole listing of its
+// folder, read before into `entries` with KeepEntry: it delivers exactly
+// those entries, as its own listing calls would have.
+void ReadFromListing(FolderReader& reader, std::string entries, std::size_t needing_descriptor);
+
 // Reads the rest of the listing into memory, unless it is there already,
 // closes the descriptor and drops the buffer. A listing that breaks off
 // with an error ends where it broke off.

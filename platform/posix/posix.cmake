@@ -12,6 +12,7 @@ add_library(tressik_posix_base STATIC
   platform/posix/folder_set.cc
   platform/posix/folder_reader.cc
   platform/posix/global_memory.cc
+  platform/posix/kept_listings.cc
   platform/posix/read_ahead.cc
   platform/posix/standard_output.cc
 )

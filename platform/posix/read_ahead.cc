@@ -21,6 +21,9 @@ constexpr std::size_t kHelperBufferSize = 32 * 1024;
 // rest of the folder for later, so that the queue grows with the depth of the
 // tree rather than with the size of its folders.
 constexpr std::size_t kMostChildrenAtOnce = 64;
+// The longest listing a helper keeps for the walk, some 15,000 entries: a
+// bigger folder the walk lists itself, a buffer at a time.
+constexpr std::size_t kMostListingBytes = 256 * 1024;
 
 // Whether the entry just read leads to a folder, as the walk would see it:
 // through links, which the walk follows on the file systems it warms.
@@ -81,13 +84,30 @@ void WarmFolder(const FolderInWalkOrder& entry, WarmedFolders& warmed,
       entry.order.substr(0, entry.order.size() - (rest ? kOrderIndexSize : 0));
   std::uint32_t index = rest ? LastOrderIndex(entry.order) : 0;
   thread_local std::vector<char> buffer(kHelperBufferSize);
-  ssize_t got = 0;
+  // A whole folder's listing, for the walk, which then need not list it
+  // again; built where the last one was, and kept in a string of its size.
+  thread_local std::string listed;
+  listed.clear();
+  bool keeping = !rest;
+  std::size_t needing_descriptor = 0;
   std::size_t taken = 0;
-  while (admitted && taken < kMostChildrenAtOnce && !stopping.load(std::memory_order_relaxed) &&
-         (got = getdents64(fd, buffer.data(), buffer.size())) > 0) {
+  bool at_end = false;
+  while (admitted && taken < kMostChildrenAtOnce && !stopping.load(std::memory_order_relaxed)) {
+    const ssize_t got = getdents64(fd, buffer.data(), buffer.size());
+    if (got <= 0) {
+      at_end = got == 0;
+      break;
+    }
     for (ssize_t at = 0; at < got;) {
       const auto* record = reinterpret_cast<const dirent64*>(buffer.data() + at);
       at += record->d_reclen;
+      if (keeping) {
+        KeepEntry(listed, needing_descriptor, record->d_type, record->d_name);
+        if (listed.size() > kMostListingBytes) {
+          keeping = false;
+          std::string().swap(listed);
+        }
+      }
       if (skipping) {
         skipping = folder.after != record->d_name;
         continue;
@@ -109,6 +129,8 @@ void WarmFolder(const FolderInWalkOrder& entry, WarmedFolders& warmed,
       }
     }
   }
+  if (at_end && keeping)
+    KeepListing(warmed.listings, VersionOf(status), {listed, needing_descriptor});
   close(fd);
 }
 
@@ -117,6 +139,11 @@ namespace {
 ReadAheadLimits WithHelpers(std::size_t helpers) {
   ReadAheadLimits limits;
   limits.helpers = helpers;
+  // Half the usual window: the listings of the folders ahead are kept for
+  // the walk, and half still keeps every helper busy. Twice this many
+  // lookups after a listing was kept, the walk has passed its folder
+  // (KeptListings::most_lookups_since_kept).
+  limits.window = 2048;
   return limits;
 }
 

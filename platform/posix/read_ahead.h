@@ -13,13 +13,16 @@
 
 #include "platform/common/read_ahead_pool.h"
 #include "platform/posix/folder_set.h"
+#include "platform/posix/kept_listings.h"
 
 namespace tressik {
 
-// The folders the helpers of one walk have warmed, each warmed once.
+// The folders the helpers of one walk have warmed, each warmed once, and the
+// listings they read whole, for the walk.
 struct WarmedFolders {
   std::mutex mutex;
   FolderSet folders;  // by device and inode; the helpers' own, never the walk's
+  KeptListings listings;
 };
 
 // Opens the folder and reads its listing, which is all the warming there is,
@@ -29,8 +32,9 @@ struct WarmedFolders {
 // `after` comes from a listing of the helper's own, read from the start; a
 // position `offset` is only ever one the helper's own listing gave. Leaves in
 // `found` its subfolders, in the order the walk lists them, and the rest of
-// the folder, when it has more subfolders than a helper takes at once. Ends
-// early once `stopping` is set.
+// the folder, when it has more subfolders than a helper takes at once. Keeps
+// a whole folder's listing in `warmed.listings`. Ends early once `stopping`
+// is set.
 void WarmFolder(const FolderInWalkOrder& folder, WarmedFolders& warmed,
                 std::vector<FolderInWalkOrder>& found, const std::atomic<bool>& stopping);
 

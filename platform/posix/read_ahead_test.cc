@@ -2,17 +2,33 @@
 #include "platform/posix/read_ahead.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/common/testing/walk_with_settings.h"
 #include "platform/posix/disk_waits.h"
+#include "platform/posix/folder_reader.h"
 #include "platform/posix/testing/test_tree.h"
+
+// Every listing call of the programs' code in this test binary comes here,
+// so that a test can count those of its own thread, which is the walk's.
+thread_local int listing_calls = 0;
+
+extern "C" ssize_t getdents64(int fd, void* buffer, size_t length) noexcept {
+  ++listing_calls;
+  return syscall(SYS_getdents64, fd, buffer, length);
+}
 
 namespace tressik {
 namespace {
@@ -157,6 +173,124 @@ TEST_F(ReadAheadTest, WarmsEachFolderOnceAndStopsWhenTold) {
   WarmedFolders warmed;
   WarmFolder(top, warmed, found, stopping);
   EXPECT_TRUE(found.empty()) << "a helper told to stop lists nothing";
+}
+
+// The whole listing of `folder` as the walk's own reader reads it, in the
+// form a helper keeps it in, and how many of its entries need the folder's
+// descriptor.
+std::pair<std::string, std::size_t> WalksOwnListing(const std::string& folder) {
+  FolderReader reader;
+  reader.fd = OpenFolderAt(AT_FDCWD, folder.c_str());
+  GiveUpDescriptor(reader);  // reads all of it into memory, nothing delivered yet
+  return {reader.rest, reader.rest_needing_descriptor};
+}
+
+std::vector<std::string> Delivered(FolderReader& reader) {
+  std::vector<std::string> names;
+  FolderEntry entry;
+  while (ReadNextEntry(reader, entry)) names.push_back(entry.name);
+  return names;
+}
+
+FolderVersion VersionOfPath(const std::string& path) {
+  struct stat status;
+  EXPECT_EQ(stat(path.c_str(), &status), 0);
+  return VersionOf(status);
+}
+
+// Folders of every size a helper lists whole, on ext4 (or whatever /tmp is)
+// and on tmpfs, each in its own order: the listing handed over is the one the
+// walk would read, byte for byte and entry for entry, and is handed over
+// once, and only while the folder is unchanged.
+TEST_F(ReadAheadTest, AListingHandedOverIsTheWalksOwnInOrder) {
+  for (const std::string& place : {root_, test_tree::TmpfsOrTmp()}) {
+    const std::string root = test_tree::MakeTempFolder(place);
+    MakeBusyTree(root);
+    // Thousands of entries: many listing calls, the walk's and a helper's
+    // buffers of different sizes.
+    for (int file = 0; file < 3000; ++file)
+      test_tree::MakeFile(root + "/My.Docs/file" + std::to_string(file) + ".x" +
+                          std::string(file % 40, 'n'));
+    // More subfolders than a helper takes at once: it lists them in parts.
+    test_tree::MakeFolder(root + "/many");
+    for (int folder = 0; folder < 100; ++folder)
+      test_tree::MakeFolder(root + "/many/f" + std::to_string(folder));
+    // A listing of more than 256 KiB, which a helper does not keep.
+    test_tree::MakeFolder(root + "/huge");
+    for (int file = 0; file < 13000; ++file)
+      test_tree::MakeFile(root + "/huge/a_file_named_" + std::to_string(100000 + file));
+    for (const std::string& folder : {root, root + "/My.Docs", root + "/empty", root + "/wide3",
+                                      root + "/many", root + "/huge"}) {
+      SCOPED_TRACE(folder);
+      WarmedFolders warmed;
+      std::vector<FolderInWalkOrder> found;
+      const std::atomic<bool> going_on{false};
+      WarmFolder(InWalkOrder({{folder, {}, 0, 0}})[0], warmed, found, going_on);
+      KeptListing listing;
+      const bool handed_over = TakeListing(warmed.listings, VersionOfPath(folder), listing);
+      if (folder == root + "/many" && !handed_over) continue;  // the walk lists it itself
+      EXPECT_EQ(handed_over, folder != root + "/huge");
+      if (!handed_over) continue;
+      const auto [entries, needing_descriptor] = WalksOwnListing(folder);
+      EXPECT_EQ(listing.entries, entries);
+      EXPECT_EQ(listing.needing_descriptor, needing_descriptor);
+
+      FolderReader own, handed;
+      own.fd = OpenFolderAt(AT_FDCWD, folder.c_str());
+      ReadFromListing(handed, std::move(listing.entries), listing.needing_descriptor);
+      EXPECT_EQ(Delivered(handed), Delivered(own));
+      close(own.fd);
+      EXPECT_FALSE(MayNeedDescriptor(handed)) << "every entry that needed it delivered";
+      KeptListing again;
+      EXPECT_FALSE(TakeListing(warmed.listings, VersionOfPath(folder), again)) << "only once";
+    }
+    // A folder changed after a helper listed it is listed again by the walk.
+    WarmedFolders warmed;
+    std::vector<FolderInWalkOrder> found;
+    const std::atomic<bool> going_on{false};
+    WarmFolder(InWalkOrder({{root + "/wide5", {}, 0, 0}})[0], warmed, found, going_on);
+    test_tree::MakeFile(root + "/wide5/new.file");
+    KeptListing listing;
+    EXPECT_FALSE(TakeListing(warmed.listings, VersionOfPath(root + "/wide5"), listing));
+    test_tree::RemoveTree(root);
+  }
+}
+
+// With its helpers ahead of it, a walk takes their listings instead of
+// listing the folders again.
+TEST_F(ReadAheadTest, AWalkBehindItsHelpersTakesTheirListings) {
+  MakeBusyTree(root_);
+  const auto walks_listing_calls = [this](ReadAheadPolicy policy) {
+    const int before = listing_calls;
+    // A walk slower than its helpers, which are then ahead of it everywhere.
+    testing::WalkWithSettings(root_, {policy, 0},
+                              [] { std::this_thread::sleep_for(std::chrono::microseconds(100)); });
+    return listing_calls - before;
+  };
+  const int alone = walks_listing_calls(ReadAheadPolicy::kNever);
+  EXPECT_LT(walks_listing_calls(ReadAheadPolicy::kAlways), alone / 2) << "of " << alone;
+}
+
+// A helper that has opened a folder but not listed it holds nothing the walk
+// waits for: the walk takes no listing and lists the folder itself.
+TEST_F(ReadAheadTest, AHelperThatHasNotListedAFolderNeverMakesTheWalkWait) {
+  MakeBusyTree(root_);
+  WarmedFolders warmed;
+  std::vector<FolderInWalkOrder> found;
+  const std::atomic<bool> going_on{false};
+  // The helper stops short of the listing, where it asks whether the folder
+  // is warmed already.
+  std::unique_lock<std::mutex> helper_held(warmed.mutex);
+  std::thread helper([&] {
+    WarmFolder(InWalkOrder({{root_, {}, 0, 0}})[0], warmed, found, going_on);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  KeptListing listing;
+  EXPECT_FALSE(TakeListing(warmed.listings, VersionOfPath(root_), listing));
+  helper_held.unlock();
+  helper.join();
+  EXPECT_FALSE(found.empty());
+  EXPECT_TRUE(TakeListing(warmed.listings, VersionOfPath(root_), listing));
 }
 
 TEST(DiskWaitsTest, AFastCallOrOneWithoutSleepingIsNoWait) {
