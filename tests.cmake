@@ -83,7 +83,10 @@ endif()
 gtest_discover_tests(unit_tests)
 
 # The shared read-ahead pool, with a recording stand-in for warming.
-add_executable(common_tests platform/common/read_ahead_pool_test.cc)
+add_executable(common_tests
+  platform/common/progress_text_test.cc
+  platform/common/read_ahead_pool_test.cc
+)
 target_link_libraries(common_tests PRIVATE tressik_platform_common GTest::gtest_main)
 gtest_discover_tests(common_tests)
 
@@ -94,6 +97,12 @@ add_library(tressik_posix_testing STATIC
 )
 target_include_directories(tressik_posix_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
+# A FUSE file system whose folders list slowly, for the tests of a long walk.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FUSE3 REQUIRED IMPORTED_TARGET fuse3)
+add_executable(slow_tree_fs platform/posix/testing/slow_tree_fs.cc)
+target_link_libraries(slow_tree_fs PRIVATE PkgConfig::FUSE3)
+
 add_executable(posix_tests
   platform/posix/descriptor_cache_test.cc
   platform/posix/descriptor_limit_test.cc
@@ -103,12 +112,15 @@ add_executable(posix_tests
   platform/posix/folder_reader_test.cc
   platform/posix/mounted_file_system_test.cc
   platform/posix/file_system_kind_test.cc
+  platform/posix/progress_line_test.cc
   platform/posix/read_ahead_test.cc
+  platform/posix/walk_thread_test.cc
 )
 target_link_libraries(posix_tests PRIVATE
   tressik_logic tressik_desktop tressik_layer_testing tressik_posix_testing GTest::gtest_main)
-target_compile_definitions(posix_tests PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>")
-add_dependencies(posix_tests tressik)
+target_compile_definitions(posix_tests PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>"
+                                              SLOW_TREE_FS="$<TARGET_FILE:slow_tree_fs>")
+add_dependencies(posix_tests tressik slow_tree_fs)
 # These runs of the program are the ones without a desktop, wherever the
 # tests are started.
 gtest_discover_tests(posix_tests PROPERTIES

@@ -48,5 +48,20 @@ TEST(WinMain, ReportsDragFilesWhenNothingWasCollectedEvenWithoutAClipboard) {
   }
 }
 
+TEST(WinMain, ACancelledWalkEndsTheRunWithoutCopyOrBox) {
+  fake::Reset();
+  fake::AddFolder("C:\\Big", {".", "..", "a.txt", "b.md"});
+  fake::AddFile("C:\\Big\\a.txt");
+  fake::AddFile("C:\\Big\\b.md");
+  fake::AddFile("C:\\after.c");
+  fake::CancelOnCall("QueryPathStatus C:\\Big\\a.txt");
+
+  EXPECT_EQ(WinMain(nullptr, nullptr, "C:\\Big C:\\after.c", 0), 0);
+
+  EXPECT_EQ(CallsStartingWith("QueryPathStatus"),
+            (Lines{"QueryPathStatus C:\\Big", "QueryPathStatus C:\\Big\\a.txt in C:\\Big\\*.*"}));
+  EXPECT_EQ(fake::Calls().back(), "RunWalk 1 folders 1 files 1 extensions cancelled");
+}
+
 }  // namespace
 }  // namespace tressik

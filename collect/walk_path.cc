@@ -2,6 +2,7 @@
 #include "collect/walk_path.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -35,14 +36,17 @@ void SetChildPath(std::string& path, std::size_t size, const char* name) {
 // `open` with its first entry in `entry`. False when there is nothing to
 // descend into.
 bool VisitPath(ExtensionSet& set, std::string& path, FolderSearch* parent,
-               std::vector<OpenFolder>& open, FolderEntry& entry) {
+               std::vector<OpenFolder>& open, FolderEntry& entry, WalkProgress& progress) {
   switch (QueryPathStatus(path, parent)) {
     case PathStatus::kFailed:
       return false;
     case PathStatus::kFile:
       AddExtension(set, path);
+      Bump(progress.files);
+      progress.extensions.store(set.size(), std::memory_order_relaxed);
       return false;
     case PathStatus::kFolder:
+      Bump(progress.folders);
       break;
   }
   const std::size_t size = path.size();
@@ -66,26 +70,41 @@ bool NextEntry(std::vector<OpenFolder>& open, FolderEntry& entry) {
   return false;
 }
 
+// Closes every open folder, innermost first, as a search with a parent must
+// be closed before its parent.
+void CloseAll(std::vector<OpenFolder>& open) {
+  for (; !open.empty(); open.pop_back()) CloseFolderSearch(open.back().search);
+}
+
 }  // namespace
 
 // Depth first, with the folders being listed on a stack of its own rather
 // than the call stack, so that no depth of folders can exhaust it. All levels
 // share one path: each entry's name replaces the one before it.
-void WalkPath(ExtensionSet& set, std::string path) {
+// The cancel is looked at before each entry: one relaxed load, and a walk
+// in a folder of any size stops within one entry's calls.
+void WalkPath(ExtensionSet& set, std::string path, WalkProgress& progress) {
+  if (CancelRequested(progress)) return;
   std::vector<OpenFolder> open;
   FolderEntry entry;
   // Whenever `entry` holds an entry, it is one of the innermost open folder;
   // a folder just started holds its first.
-  bool have_entry = VisitPath(set, path, nullptr, open, entry);
+  bool have_entry = VisitPath(set, path, nullptr, open, entry, progress);
   while (have_entry) {
+    if (CancelRequested(progress)) return CloseAll(open);
     bool started = false;
     if (!IsDotOrDotDot(entry.name)) {
       const OpenFolder folder = open.back();
       SetChildPath(path, folder.path_size, entry.name);
-      started = VisitPath(set, path, folder.search, open, entry);
+      started = VisitPath(set, path, folder.search, open, entry, progress);
     }
     have_entry = started || NextEntry(open, entry);
   }
+}
+
+void WalkPath(ExtensionSet& set, std::string path) {
+  WalkProgress unwatched;
+  WalkPath(set, std::move(path), unwatched);
 }
 
 }  // namespace tressik

@@ -6,7 +6,7 @@ set -euo pipefail
 packages_of() {
   case "$1" in
     build) echo cmake g++ make ;;
-    test) echo cmake g++ make libgtest-dev nlohmann-json3-dev util-linux strace zip fuse-zip ntfs-3g exfat-fuse exfatprogs ;;
+    test) echo cmake g++ make libgtest-dev nlohmann-json3-dev util-linux strace zip fuse-zip ntfs-3g exfat-fuse exfatprogs fuse3 libfuse3-dev pkg-config ;;
     format) echo clang-format git ;;
     bench) echo cmake g++ make hyperfine bfs fd-find time findutils mawk coreutils python3 ntfs-3g fusefat dosfstools ;;
     fuzz) echo cmake make clang libclang-rt-14-dev ;;

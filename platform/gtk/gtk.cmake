@@ -14,6 +14,7 @@ add_library(tressik_desktop STATIC
   platform/gtk/clipboard.cc
   platform/gtk/desktop_loader.cc
   platform/gtk/message_box.cc
+  platform/gtk/progress.cc
 )
 target_link_libraries(tressik_desktop PUBLIC tressik_posix ${CMAKE_DL_LIBS})
 target_compile_definitions(tressik_desktop PRIVATE

@@ -1,0 +1,11 @@
+// A long walk on Windows.
+#include "platform/progress.h"
+
+namespace tressik {
+
+bool RunWalk(WalkProgress& progress, const std::function<void()>& walk) {
+  walk();
+  return !progress.cancelled.load(std::memory_order_relaxed);
+}
+
+}  // namespace tressik
