@@ -161,6 +161,7 @@ target_compile_definitions(tressik_gtk_testing PRIVATE
 
 add_executable(desktop_tests
   platform/gtk/desktop_test.cc
+  platform/gtk/progress_window_test.cc
   platform/gtk/wayland_test.cc
 )
 target_link_libraries(desktop_tests PRIVATE tressik_gtk_testing nlohmann_json::nlohmann_json
@@ -168,8 +169,9 @@ target_link_libraries(desktop_tests PRIVATE tressik_gtk_testing nlohmann_json::n
 target_compile_definitions(desktop_tests PRIVATE
   TRESSIK_BINARY="$<TARGET_FILE:tressik>"
   TRESSIK_BUILD_DIR="${CMAKE_BINARY_DIR}"
+  SLOW_TREE_FS="$<TARGET_FILE:slow_tree_fs>"
 )
-add_dependencies(desktop_tests tressik tressik_gtk tressik_keeper)
+add_dependencies(desktop_tests tressik tressik_gtk tressik_keeper slow_tree_fs)
 # One at a time: each starts display servers and times what it sees.
 gtest_discover_tests(desktop_tests
   DISCOVERY_TIMEOUT 30

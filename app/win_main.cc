@@ -17,7 +17,7 @@ namespace tressik {
 int WinMain(void* /*hInstance*/, void* /*hPrevInstance*/, const char* lpCmdLine, int /*nCmdShow*/) {
   ExtensionSet set;
   WalkProgress progress;
-  const bool walked = RunWalk(progress, [&] {
+  const bool walked = RunWalk(progress, kCaption, [&] {
     SplitCommandTail(lpCmdLine,
                      [&](std::string token) { WalkPath(set, std::move(token), progress); });
   });

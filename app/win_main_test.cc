@@ -60,7 +60,7 @@ TEST(WinMain, ACancelledWalkEndsTheRunWithoutCopyOrBox) {
 
   EXPECT_EQ(CallsStartingWith("QueryPathStatus"),
             (Lines{"QueryPathStatus C:\\Big", "QueryPathStatus C:\\Big\\a.txt in C:\\Big\\*.*"}));
-  EXPECT_EQ(fake::Calls().back(), "RunWalk 1 folders 1 files 1 extensions cancelled");
+  EXPECT_EQ(fake::Calls().back(), "RunWalk [Tressik] 1 folders 1 files 1 extensions cancelled");
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST_F(WalkPathTest, StopsSoonAfterACancelWithEverySearchClosed) {
     fake::CancelOnCall(c.cancel_on);
     ExtensionSet found;
     WalkProgress progress;
-    EXPECT_FALSE(RunWalk(progress, [&] {
+    EXPECT_FALSE(RunWalk(progress, "Tressik", [&] {
       WalkPath(found, "T", progress);
       WalkPath(found, "T", progress);  // a later path is not walked at all
     }));

@@ -30,12 +30,12 @@ inline bool CancelRequested(const WalkProgress& progress) {
 
 // Runs `walk`, which fills `progress`, on a thread of its own, and meanwhile
 // shows the progress when the walk takes longer than about half a second: a
-// window with a Cancel button on a desktop, a line on standard error when
+// window captioned `caption` with a Cancel button on a desktop, a line on standard error when
 // that is a terminal. Returns true once the walk has ended by itself, with
 // nothing of the progress left on the screen; false when the user cancelled
 // it, once the walk has stopped. A walk that does not stop soon after a
 // cancel (a system call that waits on a slow share) is not waited for: the
 // program then ends there, with exit code 0.
-bool RunWalk(WalkProgress& progress, const std::function<void()>& walk);
+bool RunWalk(WalkProgress& progress, const char* caption, const std::function<void()>& walk);
 
 }  // namespace tressik

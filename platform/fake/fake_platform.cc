@@ -253,13 +253,14 @@ std::size_t MultiByteToWideChar(const char* text, std::size_t size, char16_t* un
   return written;
 }
 
-bool RunWalk(WalkProgress& progress, const std::function<void()>& walk) {
+bool RunWalk(WalkProgress& progress, const char* caption, const std::function<void()>& walk) {
   TheState().running = &progress;
   walk();
   TheState().running = nullptr;
-  Record("RunWalk " + std::to_string(progress.folders) + " folders " +
-         std::to_string(progress.files) + " files " + std::to_string(progress.extensions) +
-         " extensions" + (progress.cancelled ? " cancelled" : ""));
+  Record(std::string("RunWalk [") + caption + "] " + std::to_string(progress.folders) +
+         " folders " + std::to_string(progress.files) + " files " +
+         std::to_string(progress.extensions) + " extensions" +
+         (progress.cancelled ? " cancelled" : ""));
   return !progress.cancelled;
 }
 

@@ -48,6 +48,8 @@ add_library(tressik_gtk MODULE
   platform/gtk/clipboard_handover.cc
   platform/gtk/gtk_desktop.cc
   platform/gtk/keeper_start.cc
+  platform/gtk/progress_window.cc
+  platform/common/progress_text.cc
 )
 set_target_properties(tressik_gtk PROPERTIES
   OUTPUT_NAME tressik-gtk PREFIX "" SUFFIX ".so" CXX_VISIBILITY_PRESET hidden)

@@ -20,6 +20,7 @@
 #include "platform/gtk/clipboard_text.h"
 #include "platform/gtk/desktop_module.h"
 #include "platform/gtk/keeper_start.h"
+#include "platform/gtk/progress_window.h"
 
 namespace {
 
@@ -91,7 +92,9 @@ void OfferOnFirstSerial(GdkEvent* event, gpointer /*data*/) {
 int SetClipboardText(const char* bytes, std::size_t size) {
   if (size > G_MAXINT) return 0;  // more than a selection can carry
   served.text.assign(bytes, size);
-  if (OnWayland()) {
+  // The window of a long walk, which the box takes over, has had its focus
+  // already and gets no new one.
+  if (OnWayland() && !ProgressWindowIsActive()) {
     offer_pending = true;
     return 1;
   }
@@ -223,7 +226,8 @@ GtkWidget* MakeButtonRow(GtkWidget* ok) {
 // an owner window that this box does not have.
 void ShowMessageBox(const char* text, const char* caption) {
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* window = TakeProgressWindow();  // in the place of a long walk's window
+  if (window == nullptr) window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* box = GTK_WINDOW(window);
   gtk_window_set_title(box, caption);
   gtk_window_set_type_hint(box, GDK_WINDOW_TYPE_HINT_DIALOG);
@@ -258,7 +262,8 @@ void ShowMessageBox(const char* text, const char* caption) {
 }  // namespace
 
 extern "C" G_MODULE_EXPORT const TressikDesktop* TressikOpenDesktop() {
-  static const TressikDesktop desktop = {SetClipboardText, ShowMessageBox, KeepClipboard};
+  static const TressikDesktop desktop = {SetClipboardText, ShowMessageBox, KeepClipboard,
+                                         ShowProgressWindow};
   g_set_prgname("tressik");  // the name the desktop entry and its icon go by
   // No arguments: every argument is a path to walk, none an option for GTK.
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;

@@ -25,6 +25,7 @@
 
 #include "platform/gtk/testing/test_support.h"
 #include "platform/gtk/testing/virtual_pointer.h"
+#include "platform/posix/testing/mounts.h"
 #include "platform/posix/testing/test_tree.h"
 
 namespace tressik {
@@ -528,6 +529,46 @@ TEST_F(WaylandTest, KeepsTheListAfterTheRunUntilAnotherProgramCopies) {
       },
       seconds(2));
   EXPECT_EQ(copied.out, "other");
+}
+
+// A long walk, made so by a FUSE file system whose folders list slowly (in
+// a mount namespace of the test's own; root only): its window shows while
+// the walk runs, the box takes it over and gets the clipboard, though the
+// window has had its focus long before; Escape on it cancels the run.
+TEST_F(WaylandTest, ALongWalkShowsItsWindowWhichTheBoxTakesOverOrEscapeCancels) {
+  const std::string why = test_tree::EnterOwnMountNamespace();
+  if (!why.empty()) GTEST_SKIP() << why;
+  const std::string slow = root_ + "/slow", endless = root_ + "/endless";
+  test_tree::MakeFolder(slow);
+  test_tree::MakeFolder(endless);
+  for (const auto& [folder, folders] :
+       {std::pair{slow, "--folders=8"}, {endless, "--folders=1000"}})
+    ASSERT_EQ(test_tree::MountWith(
+                  {SLOW_TREE_FS, folders, "--files=50", "--extensions=3", "--delay-ms=250", folder},
+                  folder),
+              "");
+  StartSway(kKeyboardAndPointer);
+
+  Start({slow});
+  const Box window = FindBox();
+  ASSERT_TRUE(window.found) << "no progress window on sway";
+  ExpectClipboardHolds("x0\nx1\nx2\n");
+  Type({"-k", "Return"});
+  EXPECT_EQ(Finish(seconds(3)), 0);
+
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  copier_ = Spawn({"wl-copy", "--foreground", "the user's own"}, null, null);
+  close(null);
+  ASSERT_TRUE(
+      Await([] { return ReadClipboard("text/plain").out == "the user's own"; }, seconds(5)));
+  Start({endless});
+  ASSERT_TRUE(FindBox().found) << "no progress window on sway";
+  Type({"-k", "Escape"});
+  EXPECT_EQ(Finish(seconds(2)), 0);
+  EXPECT_EQ(ReadClipboard("text/plain").out, "the user's own");
+  EXPECT_EQ(ReadFile(out_path_), "");
+  test_tree::Unmount(slow);
+  test_tree::Unmount(endless);
 }
 
 TEST_F(WaylandTest, TheKeeperEndsWhenTheCompositorDoes) {

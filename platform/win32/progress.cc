@@ -3,7 +3,7 @@
 
 namespace tressik {
 
-bool RunWalk(WalkProgress& progress, const std::function<void()>& walk) {
+bool RunWalk(WalkProgress& progress, const char* /*caption*/, const std::function<void()>& walk) {
   walk();
   return !progress.cancelled.load(std::memory_order_relaxed);
 }
