@@ -92,6 +92,7 @@ bench: build windows
 	$(call CMAKE_BUILD,build) --target make_tree
 	bench/run.sh build
 	bench/fuse_chain.sh build
+	bench/box_paint.sh build
 	$(call CMAKE_BUILD,build-windows) --target win32_status_bench
 	bench/wine_status.sh build-windows build/make_tree
 
