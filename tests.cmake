@@ -51,6 +51,7 @@ if(WIN32)
     platform/win32/box_text_test.cc
     platform/win32/file_system_test.cc
     platform/win32/clipboard_test.cc
+    platform/win32/progress_test.cc
     platform/win32/read_ahead_test.cc
   )
   target_link_libraries(win32_tests PRIVATE tressik_logic tressik_win32 tressik_layer_testing
@@ -74,6 +75,12 @@ if(WIN32)
             $<TARGET_FILE:Tressik> $<TARGET_FILE:launcher> $<TARGET_FILE:box_probe>
             $<TARGET_FILE:clipboard_holder>)
   set_tests_properties(drops PROPERTIES TIMEOUT 400)
+  add_executable(progress_probe platform/win32/testing/progress_probe.cc)
+  add_test(NAME progress
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/progress_test.sh
+            $<TARGET_FILE:Tressik> $<TARGET_FILE:launcher> $<TARGET_FILE:progress_probe>
+            ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(progress PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
   add_test(NAME program_file
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/program_file_test.sh
             ${CMAKE_OBJDUMP} ${CMAKE_RC_COMPILER} $<TARGET_FILE:Tressik>)
