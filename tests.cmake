@@ -47,9 +47,14 @@ if(WIN32)
   add_executable(win32_tests
     platform/win32/named_paths_test.cc
     platform/win32/wide_text_test.cc
+    platform/win32/listing_records_test.cc
     platform/win32/folder_listing_test.cc
+    platform/win32/folder_identity_test.cc
+    platform/win32/extended_listing_test.cc
     platform/win32/box_text_test.cc
+    platform/win32/box_layout_test.cc
     platform/win32/file_system_test.cc
+    platform/win32/clipboard_code_page_test.cc
     platform/win32/clipboard_test.cc
     platform/win32/progress_test.cc
     platform/win32/read_ahead_test.cc
@@ -89,8 +94,11 @@ endif()
 
 gtest_discover_tests(unit_tests)
 
-# The shared read-ahead pool, with a recording stand-in for warming.
+# What the platform layers share: the rules of which entries a walk passes
+# over, the read-ahead pool with a recording stand-in for warming, and the
+# words of a walk's progress.
 add_executable(common_tests
+  platform/common/entry_rules_test.cc
   platform/common/progress_text_test.cc
   platform/common/read_ahead_pool_test.cc
 )
@@ -104,18 +112,34 @@ add_library(tressik_posix_testing STATIC
 )
 target_include_directories(tressik_posix_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
-# A FUSE file system whose folders list slowly, for the tests of a long walk.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(FUSE3 REQUIRED IMPORTED_TARGET fuse3)
-add_executable(slow_tree_fs platform/posix/testing/slow_tree_fs.cc)
-target_link_libraries(slow_tree_fs PRIVATE PkgConfig::FUSE3)
+# A FUSE file system of the tests' own (platform/posix/testing/mirror_fs.cc)
+# that mirrors a folder and renumbers, resolves links or answers slowly on
+# request. Without libfuse3 the tests that mount it are skipped.
+find_package(PkgConfig)
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(FUSE3 IMPORTED_TARGET fuse3)
+endif()
+if(FUSE3_FOUND)
+  add_executable(mirror_fs platform/posix/testing/mirror_fs.cc)
+  target_link_libraries(mirror_fs PRIVATE PkgConfig::FUSE3)
+  set(TRESSIK_MIRROR_FS $<TARGET_FILE:mirror_fs>)
+  # One whose folders list slowly, for the tests of a long walk.
+  add_executable(slow_tree_fs platform/posix/testing/slow_tree_fs.cc)
+  target_link_libraries(slow_tree_fs PRIVATE PkgConfig::FUSE3)
+  set(TRESSIK_SLOW_TREE_FS $<TARGET_FILE:slow_tree_fs>)
+else()
+  message(STATUS "libfuse3 missing: the tests on a FUSE file system of their own are skipped")
+  set(TRESSIK_MIRROR_FS "")
+  set(TRESSIK_SLOW_TREE_FS "")
+endif()
 
 add_executable(posix_tests
   platform/posix/descriptor_cache_test.cc
   platform/posix/descriptor_limit_test.cc
   platform/posix/end_to_end_test.cc
   platform/posix/file_system_test.cc
-  platform/posix/folder_ids_test.cc
+  platform/posix/folder_identity_test.cc
+  platform/posix/folder_set_test.cc
   platform/posix/folder_reader_test.cc
   platform/posix/mounted_file_system_test.cc
   platform/posix/file_system_kind_test.cc
@@ -126,12 +150,27 @@ add_executable(posix_tests
 target_link_libraries(posix_tests PRIVATE
   tressik_logic tressik_desktop tressik_layer_testing tressik_posix_testing GTest::gtest_main)
 target_compile_definitions(posix_tests PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>"
-                                              SLOW_TREE_FS="$<TARGET_FILE:slow_tree_fs>")
-add_dependencies(posix_tests tressik slow_tree_fs)
+  TRESSIK_MIRROR_FS="${TRESSIK_MIRROR_FS}" TRESSIK_SANITIZED=$<BOOL:${TRESSIK_SANITIZE}>
+  SLOW_TREE_FS="${TRESSIK_SLOW_TREE_FS}")
+add_dependencies(posix_tests tressik)
+if(FUSE3_FOUND)
+  add_dependencies(posix_tests mirror_fs slow_tree_fs)
+endif()
 # These runs of the program are the ones without a desktop, wherever the
 # tests are started.
 gtest_discover_tests(posix_tests PROPERTIES
   ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:")
+
+# The desktop layer's text without a display: the forms of the list on the
+# clipboard, and the box's text and what a copy from it gives back.
+if(TARGET tressik_clipboard_text)
+  add_executable(gtk_tests
+    platform/gtk/clipboard_text_test.cc
+    platform/gtk/shown_text_test.cc
+  )
+  target_link_libraries(gtk_tests PRIVATE tressik_clipboard_text GTest::gtest_main)
+  gtest_discover_tests(gtk_tests)
+endif()
 
 # The program on real displays: a virtual X server, and Wayland compositors
 # on their headless backends (platform/gtk/desktop_test.cc,
@@ -150,13 +189,14 @@ if(NOT X11_FOUND OR NOT WAYLAND_CLIENT_FOUND OR NOT nlohmann_json_FOUND)
 endif()
 
 # What the desktop tests use to drive the displays: processes with
-# deadlines, a virtual X server, a clipboard manager, a close button and a
-# virtual pointer.
+# deadlines, a virtual X server, a clipboard manager, a close button, a
+# virtual pointer and a window's icons.
 add_library(tressik_gtk_testing STATIC
   platform/gtk/testing/clipboard_manager.cc
   platform/gtk/testing/close_button.cc
   platform/gtk/testing/test_support.cc
   platform/gtk/testing/virtual_pointer.cc
+  platform/gtk/testing/window_icon.cc
 )
 target_include_directories(tressik_gtk_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tressik_gtk_testing PUBLIC tressik_posix_testing
@@ -168,6 +208,7 @@ target_compile_definitions(tressik_gtk_testing PRIVATE
 
 add_executable(desktop_tests
   platform/gtk/desktop_test.cc
+  platform/gtk/keeper_test.cc
   platform/gtk/progress_window_test.cc
   platform/gtk/wayland_test.cc
 )
@@ -175,10 +216,26 @@ target_link_libraries(desktop_tests PRIVATE tressik_gtk_testing nlohmann_json::n
   GTest::gtest_main)
 target_compile_definitions(desktop_tests PRIVATE
   TRESSIK_BINARY="$<TARGET_FILE:tressik>"
+  TRESSIK_KEEPER="$<TARGET_FILE:tressik_keeper>"
+  TRESSIK_ACCESSIBLE_TREE="${CMAKE_CURRENT_SOURCE_DIR}/platform/gtk/testing/accessible_tree.py"
   TRESSIK_BUILD_DIR="${CMAKE_BINARY_DIR}"
-  SLOW_TREE_FS="$<TARGET_FILE:slow_tree_fs>"
+  SLOW_TREE_FS="${TRESSIK_SLOW_TREE_FS}"
 )
-add_dependencies(desktop_tests tressik tressik_gtk tressik_keeper slow_tree_fs)
+add_dependencies(desktop_tests tressik tressik_gtk tressik_keeper)
+if(FUSE3_FOUND)
+  add_dependencies(desktop_tests slow_tree_fs)
+endif()
+
+# The handover to a clipboard manager, in the tests' own process with GTK.
+add_executable(handover_tests
+  platform/gtk/clipboard_handover.cc
+  platform/gtk/clipboard_handover_test.cc
+)
+target_link_libraries(handover_tests PRIVATE tressik_clipboard_text tressik_gtk_testing
+  GTest::gtest_main)
+gtest_discover_tests(handover_tests
+  DISCOVERY_TIMEOUT 30
+  PROPERTIES LABELS desktop RUN_SERIAL TRUE TIMEOUT 120)
 # One at a time: each starts display servers and times what it sees.
 gtest_discover_tests(desktop_tests
   DISCOVERY_TIMEOUT 30

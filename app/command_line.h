@@ -19,12 +19,4 @@ void SplitCommandTail(const char* tail, const TokenStep& step);
 // not) and the blanks and control bytes after it. Points into `command_line`.
 const char* FindCommandTail(const char* command_line);
 
-// The command line that Windows would hand over for a program started with
-// `argv`: each argument written so that the splitting gives it back, enclosed
-// in double quotes when it is empty, holds a space or begins with a blank.
-// An argument that no token can carry (one that holds a double quote and needs
-// quotes, or begins with one) is left out rather than corrupt its neighbours;
-// a program name that cannot be written is replaced by "tressik".
-std::string FormCommandLine(int argc, const char* const* argv);
-
 }  // namespace tressik

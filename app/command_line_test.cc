@@ -1,4 +1,4 @@
-// The splitting and forming of command lines, as tables of cases.
+// The splitting of command lines, as tables of cases.
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
@@ -97,29 +97,6 @@ TEST(FindCommandTail, CutsOffTheProgramNameAndTheBlanksAfterIt) {
     const std::string bytes = Bytes(line);
     EXPECT_EQ(std::string(FindCommandTail(bytes.c_str())), Bytes(tail)) << "line: " << line;
   }
-}
-
-TEST(FormCommandLine, GivesBackEveryArgumentThatATokenCanCarry) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"tressik"},
-      {"/usr/bin/tressik", "/tmp/a.txt", "my files", "", " lead", "\tx", "a\"b", "tab\there"},
-      {"/opt/my tools/tressik", "x~y", "\xff\xfe", "a  b", "."},
-      {"", "a"},
-  };
-  for (const std::vector<std::string>& args : cases) {
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    const std::string line = FormCommandLine(static_cast<int>(argv.size()), argv.data());
-    const std::vector<std::string> expected(args.begin() + 1, args.end());
-    EXPECT_EQ(Split(FindCommandTail(line.c_str())), expected) << "line: " << line;
-  }
-}
-
-TEST(FormCommandLine, LeavesOutOnlyTheArgumentsNoTokenCanCarry) {
-  const char* argv[] = {"\"odd name", "a", "\"starts with quote", "has \"quote and space", "b"};
-  const std::string line = FormCommandLine(5, argv);
-  EXPECT_EQ(Split(FindCommandTail(line.c_str())), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(FindCommandTail(FormCommandLine(0, nullptr).c_str()), std::string());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // One run: the set, the walk of each path, the report, the teardown.
 #include "app/win_main.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -13,13 +14,16 @@
 #include "report/report_text.h"
 
 namespace tressik {
+namespace {
 
-int WinMain(void* /*hInstance*/, void* /*hPrevInstance*/, const char* lpCmdLine, int /*nCmdShow*/) {
+// Hands each path of the run to `step`, in order, each before the next is had.
+using PathSource = std::function<void(const TokenStep& step)>;
+
+int Run(const PathSource& each_path) {
   ExtensionSet set;
   WalkProgress progress;
   const bool walked = RunWalk(progress, kCaption, [&] {
-    SplitCommandTail(lpCmdLine,
-                     [&](std::string token) { WalkPath(set, std::move(token), progress); });
+    each_path([&](std::string path) { WalkPath(set, std::move(path), progress); });
   });
   // Cancelled: the clipboard stays as it was, and there is no box.
   if (!walked) return 0;
@@ -28,6 +32,18 @@ int WinMain(void* /*hInstance*/, void* /*hPrevInstance*/, const char* lpCmdLine,
   CopyTextToClipboard(report);  // a failed copy changes nothing that follows
   ShowReportBox(report);
   return 0;
+}
+
+}  // namespace
+
+int WinMain(void* /*hInstance*/, void* /*hPrevInstance*/, const char* lpCmdLine, int /*nCmdShow*/) {
+  return Run([lpCmdLine](const TokenStep& step) { SplitCommandTail(lpCmdLine, step); });
+}
+
+int RunWithPaths(int count, const char* const* paths) {
+  return Run([count, paths](const TokenStep& step) {
+    for (int at = 0; at < count; ++at) step(paths[at]);
+  });
 }
 
 }  // namespace tressik

@@ -63,5 +63,27 @@ TEST(WinMain, ACancelledWalkEndsTheRunWithoutCopyOrBox) {
   EXPECT_EQ(fake::Calls().back(), "RunWalk [Tressik] 1 folders 1 files 1 extensions cancelled");
 }
 
+// Paths that arrive apart are walked whole: a space, a double quote, a
+// leading blank or an empty path is part of the one path it is in.
+TEST(RunWithPaths, WalksEachPathAsItIsInOrderThenCopiesAndShowsTheReport) {
+  fake::Reset();
+  fake::AddFile("/x/a \"b\".docx");
+  fake::AddFile("/x/\"Draft\" notes");
+  fake::AddFile("/x/plain");
+  const char* paths[] = {"/x/a \"b\".docx", "/x/\"Draft\" notes", "", " /x/plain", "/x/plain"};
+
+  EXPECT_EQ(RunWithPaths(5, paths), 0);
+
+  EXPECT_EQ(CallsStartingWith("QueryPathStatus"),
+            (Lines{"QueryPathStatus /x/a \"b\".docx", "QueryPathStatus /x/\"Draft\" notes",
+                   "QueryPathStatus ", "QueryPathStatus  /x/plain", "QueryPathStatus /x/plain"}));
+  EXPECT_EQ(fake::Calls().back(), "MessageBoxA null [(null)\ndocx\n] [Tressik] 0");
+  EXPECT_EQ(fake::ClipboardBytes(), std::string("(null)\ndocx\n") + '\0');
+
+  fake::Reset();
+  EXPECT_EQ(RunWithPaths(0, nullptr), 0);
+  EXPECT_EQ(fake::Calls().back(), "MessageBoxA null [Drag files] [Tressik] 0");
+}
+
 }  // namespace
 }  // namespace tressik

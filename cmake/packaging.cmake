@@ -28,18 +28,32 @@ if(WIN32)
   configure_file(packaging/README-windows.txt.in ${TRESSIK_PACKAGE_FOLDER}/README.txt
                  @ONLY NEWLINE_STYLE WIN32)
 
+  # The uninstaller is a program of its own, which the installer carries.
+  set(uninstaller ${TRESSIK_PACKAGE_FOLDER}/Uninstall.exe)
+  add_custom_command(OUTPUT ${uninstaller}
+    COMMAND makensis -V2 -NOCD -INPUTCHARSET UTF8
+            -DVERSION=${PROJECT_VERSION}
+            -DPUBLISHER=${TRESSIK_PUBLISHER}
+            -DICON=${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/tressik.ico
+            -DOUTFILE=${uninstaller}
+            ${CMAKE_CURRENT_SOURCE_DIR}/packaging/uninstall.nsi
+    DEPENDS packaging/uninstall.nsi packaging/tressik_common.nsh platform/win32/tressik.ico
+    COMMENT "Building the uninstaller ${uninstaller}"
+    VERBATIM)
+
   set(installer ${TRESSIK_PACKAGE_FOLDER}/Tressik-${PROJECT_VERSION}-setup.exe)
   add_custom_command(OUTPUT ${installer}
     COMMAND makensis -V2 -NOCD -INPUTCHARSET UTF8
             -DVERSION=${PROJECT_VERSION}
             -DPUBLISHER=${TRESSIK_PUBLISHER}
             -DPROGRAM=$<TARGET_FILE:Tressik>
+            -DUNINSTALLER=${uninstaller}
             -DLICENSE=${TRESSIK_PACKAGE_FOLDER}/LICENSE.txt
             -DICON=${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/tressik.ico
             -DOUTFILE=${installer}
             ${CMAKE_CURRENT_SOURCE_DIR}/packaging/tressik.nsi
-    DEPENDS Tressik packaging/tressik.nsi platform/win32/tressik.ico
-            ${TRESSIK_PACKAGE_FOLDER}/LICENSE.txt
+    DEPENDS Tressik ${uninstaller} packaging/tressik.nsi packaging/tressik_common.nsh
+            platform/win32/tressik.ico ${TRESSIK_PACKAGE_FOLDER}/LICENSE.txt
     COMMENT "Building the installer ${installer}"
     VERBATIM)
 
@@ -76,6 +90,8 @@ else()
 endif()
 set(TRESSIK_MODULE_PATH ${CMAKE_INSTALL_FULL_LIBDIR}/tressik/${TRESSIK_MODULE_NAME})
 set(TRESSIK_KEEPER_PATH ${CMAKE_INSTALL_FULL_LIBDIR}/tressik/tressik-keeper)
+set(TRESSIK_DESKTOP_ENTRY_PATH ${CMAKE_INSTALL_FULL_DATADIR}/applications/tressik.desktop)
+set(TRESSIK_ICON_PATH ${CMAKE_INSTALL_FULL_DATADIR}/icons/hicolor/scalable/apps/tressik.svg)
 
 # gzip -n leaves out the name and time of the file, which would change the
 # bytes from one build to the next.
@@ -129,6 +145,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Nautilus runs the context-menu entry only through nautilus-python.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS python3-nautilus)
+# The windows' icon is an SVG, which GTK reads through librsvg's loader.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS librsvg2-common)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # CPack indents each line after the summary itself and turns a blank line
 # into " ."; a line that already starts with a space would be shown verbatim.

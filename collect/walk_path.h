@@ -1,9 +1,11 @@
 // Walking a path and everything beneath it into the set.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "collect/extension_set.h"
+#include "platform/file_system.h"
 #include "platform/progress.h"
 
 namespace tressik {
@@ -18,5 +20,16 @@ void WalkPath(ExtensionSet& set, std::string path, WalkProgress& progress);
 
 // The same walk, with counts that nobody reads and no cancel.
 void WalkPath(ExtensionSet& set, std::string path);
+
+// How the tests of a platform layer walk: the search of the named folder
+// started their way (StartFolderSearch without a parent otherwise), and a
+// call after each call the walk makes of the file system.
+struct WalkHooks {
+  std::function<FolderSearch*(const std::string& pattern, FolderEntry& first)> start_named_search;
+  std::function<void()> after_each_call;
+};
+
+// WalkPath with `hooks`.
+void WalkPath(ExtensionSet& set, std::string path, const WalkHooks& hooks);
 
 }  // namespace tressik

@@ -1,7 +1,6 @@
 // Feeds arbitrary bytes to the command-line functions and checks each against
 // a byte-at-a-time model of the same rules. The input up to its first NUL is
-// both a command-line tail and a whole command line; all of it, cut at every
-// NUL, is an argument vector. Every text goes to the code in a heap block of
+// both a command-line tail and a whole command line. Every text goes to the code in a heap block of
 // exactly its size, so AddressSanitizer reports a read past its NUL.
 #include <cstddef>
 #include <cstdint>
@@ -88,15 +87,6 @@ std::size_t ModelTailOffset(const std::string& line) {
   return at;
 }
 
-// An argument comes back as a token unless it would need quotes (it is empty,
-// holds a space or begins with a blank or control byte) and holds a quote, or
-// goes unquoted and begins with one.
-bool TokenCanCarry(const std::string& argument) {
-  const bool quoted = argument.empty() || argument.find(' ') != std::string::npos ||
-                      static_cast<unsigned char>(argument[0]) <= 0x20;
-  return quoted ? argument.find('"') == std::string::npos : argument[0] != '"';
-}
-
 void CheckSplit(const std::string& tail) {
   const std::unique_ptr<char[]> copy = ExactCopy(tail);
   Tokens tokens;
@@ -115,24 +105,6 @@ void CheckTailOffset(const std::string& line) {
   Require(static_cast<std::size_t>(tail - copy.get()) == ModelTailOffset(line), "tail offset");
 }
 
-void CheckFormedLine(const std::vector<std::string>& arguments) {
-  std::vector<std::unique_ptr<char[]>> copies;
-  std::vector<const char*> argv;
-  for (const std::string& argument : arguments) {
-    copies.push_back(ExactCopy(argument));
-    argv.push_back(copies.back().get());
-  }
-  const std::string line = tressik::FormCommandLine(static_cast<int>(argv.size()), argv.data());
-  Require(line.find('\0') == std::string::npos, "NUL in the line");
-  Tokens expected;
-  for (std::size_t i = 1; i < arguments.size(); ++i)
-    if (TokenCanCarry(arguments[i])) expected.push_back(arguments[i]);
-  const std::string tail = line.substr(ModelTailOffset(line));
-  Require(ModelSplit(tail) == expected, "arguments given back");
-  CheckTailOffset(line);
-  CheckSplit(tail);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -140,13 +112,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = bytes.substr(0, bytes.find('\0'));
   CheckSplit(text);
   CheckTailOffset(text);
-  std::vector<std::string> arguments;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = bytes.find('\0', start);
-    arguments.push_back(bytes.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  CheckFormedLine(arguments);
   return 0;
 }

@@ -71,6 +71,11 @@ check "the keeper beside the module" bash -c 'test -x /usr/lib/*/tressik/tressik
 check "the file managers' entries" "$(dirname "$0")/file_manager_entries.py" check
 check "the man page" bash -c '[ "$(man -w tressik)" = /usr/share/man/man1/tressik.1.gz ] &&
   man tressik 2>/dev/null | grep -q "Tressik $1"' _ "$version"
+# Every file that its FILES section names is where the package put it.
+check "the man page names the installed files" bash -c '
+  files=$(zcat /usr/share/man/man1/tressik.1.gz | sed -n "/^\.SH FILES/,/^\.SH /s/^\.I //p")
+  [ "$(wc -l <<<"$files")" -ge 4 ] || exit 1
+  while read -r file; do test -e "$file" || { echo "not installed: $file"; exit 1; }; done <<<"$files"'
 desktop_entry=/usr/share/applications/tressik.desktop
 check "desktop-file-validate" desktop-file-validate "$desktop_entry"
 # With it, Tressik would become the handler that opens folders.

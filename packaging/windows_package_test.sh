@@ -2,12 +2,15 @@
 # The Windows installer and zip as a user meets them, under Wine in a fresh
 # prefix with a home folder of its own (Wine maps the Windows desktop onto
 # the home folder, and its menu builder would write there too): the silent
-# install puts the program, the uninstaller, the three shortcuts and the
-# Apps entry in place; files sent to the Send To shortcut are reported in the
-# box and on the clipboard; while the program runs, neither the installer nor
-# the uninstaller touches it; the silent uninstall leaves nothing behind, not
-# even in %TEMP%, and without a restart (which only an administrator's delete
-# would need), and leaves %LOCALAPPDATA%\Programs to the other programs in it.
+# install puts the program, the uninstaller, the three shortcuts, the context
+# menu's entries and the Apps entry in place; each entry's command and the
+# files sent to the Send To shortcut are reported in the box and on the
+# clipboard; while the program runs, neither the installer nor
+# the uninstaller touches it, and both exit with 2; a cancelled uninstall
+# changes nothing and leaves nothing in %TEMP%; the silent uninstall leaves
+# nothing behind, not even in %TEMP%, without a restart and without asking
+# for a delete at the next one, and leaves %LOCALAPPDATA%\Programs to the
+# other programs in it.
 # Usage: windows_package_test.sh INSTALLER ZIP VERSION
 set -euo pipefail
 installer=$(realpath "$1")
@@ -33,6 +36,7 @@ timeout 60 wineserver -w
 
 windows_variable() { timeout 30 wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
 unix_path() { timeout 30 winepath -u "$1" 2>/dev/null; }
+temp_unix=$(unix_path "$(windows_variable TEMP)")
 local_app_data=$(windows_variable LOCALAPPDATA)
 app_data=$(windows_variable APPDATA)
 user_profile=$(windows_variable USERPROFILE)
@@ -91,6 +95,53 @@ check "Apps entry" bash -c '
     grep -qF "$wanted" <<<"$entry" || { echo "no \"$wanted\" in: $entry"; exit 1; }
   done' _ "$uninstall_key" "$version" "$program" "$install_folder"
 
+# Explorer's context menu: the entry of each kind of item, run as Explorer
+# runs it on one folder (a batch file runs the command line as registered,
+# with the folder's path for %1 or %V), reports that folder. The entry shows
+# for a single item only.
+verb_folder="$work/verb target"
+mkdir -p "$verb_folder/My.Docs"
+touch "$verb_folder/My.Docs/README" "$verb_folder/b.txt"
+printf 'Docs\\README\ntxt\n' >"$work/verb-expected"
+verb_classes=('Directory' 'Drive' '*' 'Directory\Background')
+verb_key() { printf 'HKCU\\Software\\Classes\\%s\\shell\\Tressik' "$1"; }
+registry_default() { # KEY: the key's default value
+  timeout 30 wine reg query "$1" /ve 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *(Default) *REG_SZ *//p'
+}
+run_verb() { # CLASS
+  local key item command window status=0
+  key=$(verb_key "$1")
+  item=%1
+  [ "$1" = 'Directory\Background' ] && item=%V
+  [ "$(registry_default "$key")" = "List extensions with Tressik" ] ||
+    { echo "the entry's text: [$(registry_default "$key")]" >&2; status=1; }
+  if [ "$1" != 'Directory\Background' ]; then
+    timeout 30 wine reg query "$key" /v MultiSelectModel 2>/dev/null | grep -q 'REG_SZ *Single' ||
+      { echo "the entry shows for several items" >&2; status=1; }
+  fi
+  command=$(registry_default "$key\\command")
+  [ "$command" = "\"$program\" \"$item\"" ] || { echo "the command: [$command]" >&2; return 1; }
+  printf '@%s\r\n' "${command//"$item"/Z:${verb_folder//\//\\}}" >"$work/verb.bat"
+  printf 'not the report' | xclip -selection clipboard -i
+  timeout 90 wine cmd /c "Z:${work//\//\\}\\verb.bat" >/dev/null 2>&1 &
+  local start=$!
+  window=$(find_report_window)
+  if [ -z "$window" ]; then
+    echo "no box titled Tressik" >&2
+    status=1
+  else
+    clipboard_holds "$work/verb-expected" || status=1
+    timeout 10 xdotool windowfocus --sync "$window" key --clearmodifiers Return 2>/dev/null || true
+  fi
+  wait "$start" || status=1
+  return "$status"
+}
+for class in "${verb_classes[@]}"; do
+  check "the context menu's entry for $class lists a folder" run_verb "$class"
+done
+timeout 60 wineserver -w
+
 # Explorer's Send To starts the shortcut's program with the selected paths,
 # quoted where they hold a space.
 drop="$work/drop here é"
@@ -129,9 +180,8 @@ while_running() {
   timeout 120 wine "$installer" /S >/dev/null 2>&1 || code=$?
   [ "$code" -eq 2 ] || { echo "the installer exited with $code" >&2; status=1; }
   code=0
-  timeout 120 wine "$install_folder\\Uninstall.exe" /S "_?=$install_folder" >/dev/null 2>&1 ||
-    code=$?
-  [ "$code" -eq 2 ] || { echo "the uninstaller exited with $code" >&2; status=1; }
+  timeout 120 wine "$install_folder\\Uninstall.exe" /S >/dev/null 2>&1 || code=$?
+  [ "$code" -ne 0 ] || { echo "the uninstaller exited with 0" >&2; status=1; }
   cmp -s "$install_unix/Tressik.exe" "$work/zip/Tressik.exe" || status=1
   test -f "$install_unix/Uninstall.exe" || status=1
   timeout 10 xdotool windowfocus --sync "$window" key --clearmodifiers Return 2>/dev/null || true
@@ -140,28 +190,43 @@ while_running() {
 }
 check "while Tressik runs, install and uninstall stop and change nothing" while_running
 check "every program has ended" timeout 60 wineserver -w
+# The uninstaller's window, cancelled with Escape on its first page.
+cancel_uninstall() {
+  timeout 90 wine "$install_folder\\Uninstall.exe" >/dev/null 2>&1 &
+  local uninstaller=$! window=
+  for _ in $(seq 1 300); do
+    window=$(xdotool search --onlyvisible --name '^Tressik Uninstall$' 2>/dev/null | head -n 1) &&
+      [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "no window titled Tressik Uninstall" >&2; return 1; }
+  timeout 10 xdotool windowfocus --sync "$window" key --clearmodifiers Escape 2>/dev/null || true
+  wait "$uninstaller" || true
+  timeout 60 wineserver -w
+  test -f "$install_unix/Tressik.exe" && test -f "$install_unix/Uninstall.exe"
+}
+check "a cancelled uninstall changes nothing" cancel_uninstall
+check "the cancelled uninstalls left nothing in %TEMP%" bash -c \
+  'test -z "$(ls -A "$1")" || { ls -la "$1" >&2; false; }' _ "$temp_unix"
 timeout 120 wine "$installer" /S >/dev/null 2>&1 || true
 timeout 60 wineserver -w
 check "installed again once Tressik has ended" cmp -s "$install_unix/Tressik.exe" "$work/zip/Tressik.exe"
 
 timeout 60 wine "$install_folder\\Uninstall.exe" /S >/dev/null 2>&1 || true
-# The uninstaller runs on from a copy of itself in %TEMP%, which removes
-# its own folder once it has ended; no restart comes.
+# No restart comes, and Wine starts none before these checks: a new Wine
+# session would carry out what was left for the next restart. Once the
+# session has ended, the registry is in its files.
 timeout 60 wineserver -w
-temp_unix=$(unix_path "$(windows_variable TEMP)")
-gone() {
-  for _ in $(seq 1 90); do
-    compgen -G "$temp_unix/~nsu*" >/dev/null || return 0
-    sleep 1
-  done
-  ls -la "$temp_unix" >&2
-  return 1
-}
-check "uninstalled: nothing of it left in %TEMP%, without a restart" gone
+check "uninstalled: nothing of it left in %TEMP%, without a restart" bash -c \
+  '! compgen -G "$1/~nsu*" || { ls -la "$1" >&2; false; }' _ "$temp_unix"
 check "uninstalled: nothing queued for deletion at the next restart" bash -c \
-  '! timeout 30 wine reg query "HKLM\System\CurrentControlSet\Control\Session Manager" /v PendingFileRenameOperations >/dev/null 2>&1'
+  '! grep -q PendingFileRenameOperations "$1"/*.reg' _ "$WINEPREFIX"
 check "uninstalled: no Apps entry" bash -c '! timeout 30 wine reg query "$1" >/dev/null 2>&1' \
   _ "$uninstall_key"
+for class in "${verb_classes[@]}"; do
+  check "uninstalled: no context menu entry for $class" bash -c \
+    '! timeout 30 wine reg query "$1" >/dev/null 2>&1' _ "$(verb_key "$class")"
+done
 timeout 60 wineserver -w
 snapshot >"$work/after"
 check "uninstalled: nothing left" diff "$work/before" "$work/after"

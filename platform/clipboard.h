@@ -24,7 +24,8 @@ GlobalHandle GlobalAlloc(unsigned flags, std::size_t size);
 void* GlobalLock(GlobalHandle memory);
 void GlobalUnlock(GlobalHandle memory);
 // Hands `memory` to the clipboard. True when the clipboard took it over; the
-// object then belongs to the clipboard.
+// object then belongs to the clipboard. On Windows the 8-bit text goes on in
+// the code page of the clipboard's locale, which may not be the program's.
 bool SetClipboardData(unsigned format, GlobalHandle memory);
 void GlobalFree(GlobalHandle memory);
 // Converts `size` bytes of 8-bit text in the system's ANSI code page into

@@ -6,12 +6,13 @@ set -euo pipefail
 packages_of() {
   case "$1" in
     build) echo cmake g++ make ;;
-    test) echo cmake g++ make libgtest-dev nlohmann-json3-dev util-linux strace zip fuse-zip ntfs-3g exfat-fuse exfatprogs fuse3 libfuse3-dev pkg-config ;;
+    test) echo cmake g++ make libgtest-dev nlohmann-json3-dev util-linux strace zip fuse-zip ntfs-3g exfat-fuse exfatprogs \
+      pkg-config libfuse3-dev fuse3 ;;
     format) echo clang-format git ;;
     bench) echo cmake g++ make hyperfine bfs fd-find time findutils mawk coreutils python3 ntfs-3g fusefat dosfstools ;;
     fuzz) echo cmake make clang libclang-rt-14-dev ;;
     desktop) echo libgtk-3-dev pkg-config ;;
-    desktop-test) echo xvfb xdotool xclip sway wl-clipboard wtype weston util-linux ;;
+    desktop-test) echo xvfb xdotool xclip sway wl-clipboard wtype weston util-linux dbus-daemon at-spi2-core python3-pyatspi ;;
     windows) echo cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb xdotool xclip libxml2-utils ntfs-3g ;;
     package) echo git dpkg-dev file binutils nsis zip ;;
     package-test) echo lintian desktop-file-utils liblnk-utils libglib2.0-bin man-db unzip xvfb xdotool xclip python3-gi gir1.2-nautilus-4.0 wine wine64 ;;

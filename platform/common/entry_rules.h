@@ -22,13 +22,16 @@ bool IsDotOrDotDot(std::basic_string_view<Char> name) {
 }
 
 // A name or path with "*" or "?" in it: a Windows search would take it for a
-// pattern, so the walk never examines it, whatever the system.
+// pattern, so the walk never examines it, whatever the system. (A path named
+// on Windows has a rule of its own, which also takes "<", ">" and "\"".)
 template <typename Char>
-bool HoldsWildcard(std::basic_string_view<Char> text) {
+bool HoldsStarOrQuestionMark(std::basic_string_view<Char> text) {
   return text.find_first_of(Char('*')) != std::basic_string_view<Char>::npos ||
          text.find_first_of(Char('?')) != std::basic_string_view<Char>::npos;
 }
 
-inline bool HoldsWildcard(std::string_view text) { return HoldsWildcard<char>(text); }
+inline bool HoldsStarOrQuestionMark(std::string_view text) {
+  return HoldsStarOrQuestionMark<char>(text);
+}
 
 }  // namespace tressik

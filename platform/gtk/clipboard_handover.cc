@@ -18,12 +18,13 @@ struct Handover {
 
 // The manager's answer comes as the end of the conversion that was asked
 // for: the property named in the question when it saved the clipboard, none
-// when it refused.
+// when it refused. GDK reports none as the target itself, as old programs
+// that named no property expect.
 gboolean OnAnswer(GtkWidget* /*requestor*/, GdkEventSelection* event, gpointer data) {
   if (event->selection != gdk_atom_intern_static_string("CLIPBOARD_MANAGER")) return FALSE;
   Handover* handover = static_cast<Handover*>(data);
   handover->answered = true;
-  handover->saved = event->property != GDK_NONE;
+  handover->saved = event->property != GDK_NONE && event->property != event->target;
   g_main_loop_quit(handover->loop);
   return TRUE;
 }

@@ -5,9 +5,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +20,8 @@
 #include "platform/gtk/testing/clipboard_manager.h"
 #include "platform/gtk/testing/close_button.h"
 #include "platform/gtk/testing/test_support.h"
+#include "platform/gtk/testing/window_icon.h"
+#include "platform/posix/testing/mounts.h"
 #include "platform/posix/testing/test_tree.h"
 
 namespace tressik {
@@ -116,7 +122,7 @@ class X11Test : public ::testing::Test {
 
   // Another program copies `text`, and serves it for one paste.
   void CopyElsewhere(const std::string& text) {
-    const std::string path = root_ + ".copied";
+    const std::string path = root_ + "/copied";
     std::ofstream(path) << text;
     copier_ =
         SpawnToFiles({"xclip", "-quiet", "-loops", "1", "-selection", "clipboard", "-i", path},
@@ -135,6 +141,31 @@ class X11Test : public ::testing::Test {
     // GTK waited ten seconds for a manager that does not answer.
     EXPECT_EQ(Finish(seconds(3)), 0);
     return "txt\n\xe9\n";
+  }
+
+  // The run of RunAndPressReturn's folder, in which, once another program
+  // has taken the clipboard, the user selects all of the box's text and
+  // copies it with Ctrl+C before pressing Return. The report it must leave.
+  std::string RunCopyFromTheBoxAndPressReturn() {
+    test_tree::MakeFile(root_ + "/a.txt");
+    test_tree::MakeFile(root_ + "/b.\xe9");
+    const std::string report = "txt\n\xe9\n";
+    Start({root_});
+    const std::string box = FindBox();
+    EXPECT_NE(box, "");
+    CopyElsewhere("other");
+    EXPECT_TRUE(Await([] { return ReadClipboard("text/plain") == "other"; }, seconds(5)));
+    WaitFor(copier_, Clock::now() + seconds(2));  // gone after its one paste
+    copier_ = -1;
+    Capture({"xdotool", "mousemove", "--window", box, "40", "30", "click", "1"});
+    PressKey(box, "ctrl+a");
+    PressKey(box, "ctrl+c");
+    // While the box is open, the copy is served as the program's offer is.
+    EXPECT_TRUE(Await([&] { return ReadClipboard("STRING") == report; }, seconds(5)));
+    ExpectClipboardHolds(report);
+    PressKey(box, "Return");
+    EXPECT_EQ(Finish(seconds(3)), 0);
+    return report;
   }
 
   static std::pair<int, int> SizeOf(const std::string& window) {
@@ -208,6 +239,76 @@ TEST_F(X11Test, ShowsTheReportAsPlainTextWithReplacementMarks) {
   }
 }
 
+// What a screen reader's tool learns of the box through the accessibility
+// bus of a session bus of the test's own: a dialog named by its caption and
+// described by the list, or by the first lines and the count of a long one.
+TEST_F(X11Test, TellsAScreenReaderWhatTheBoxHolds) {
+  if (Capture({"/usr/bin/python3", "-c", "import pyatspi"}).exit_code != 0 ||
+      !OnPath("dbus-daemon")) {
+    GTEST_SKIP() << "no accessibility bus to read: python3-pyatspi or dbus-daemon not found "
+                    "(scripts/install-deps.sh desktop-test installs them)";
+  }
+  const std::string address_path = root_ + "/bus";
+  const pid_t bus = SpawnToFiles({"dbus-daemon", "--session", "--nofork", "--print-address=1"},
+                                 address_path, "/dev/null");
+  std::string address;
+  ASSERT_TRUE(Await(
+      [&] {
+        address = ReadFile(address_path);
+        return address.find('\n') != std::string::npos;
+      },
+      seconds(10)));
+  address.pop_back();
+  setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  unsetenv("NO_AT_BRIDGE");
+  for (const Case& run : MakeCases(root_)) {
+    SCOPED_TRACE(run.name);
+    std::string told = AsValidUtf8(run.report);
+    const std::size_t lines = std::count(told.begin(), told.end(), '\n');
+    if (lines > 20) {
+      std::size_t first_lines_end = 0;
+      for (int line = 0; line < 20; ++line) first_lines_end = told.find('\n', first_lines_end) + 1;
+      told = std::to_string(lines) + " extensions, the first 20:\n" +
+             told.substr(0, first_lines_end) + "and " + std::to_string(lines - 20) +
+             " more in the window.";
+    } else if (lines > 0) {
+      told = std::to_string(lines) + " extensions:\n" + told;
+    }
+    std::string escaped;
+    for (char byte : told)
+      escaped += byte == '\n' ? "\\n" : byte == '\\' ? "\\\\" : std::string(1, byte);
+
+    Start(run.args);
+    const std::string box = FindBox();
+    ASSERT_NE(box, "");
+    const Output tree =
+        Capture({"/usr/bin/python3", TRESSIK_ACCESSIBLE_TREE, "tressik", "10"}, seconds(20));
+    EXPECT_EQ(tree.exit_code, 0);
+    EXPECT_NE(
+        tree.out.find("\n  [dialog] 'Tressik' description='" + escaped + "' described-by=text\n"),
+        std::string::npos)
+        << tree.out;
+    EXPECT_NE(tree.out.find("[text] 'Extensions'\n"), std::string::npos) << tree.out;
+    EXPECT_NE(tree.out.find("[push button] 'OK'\n"), std::string::npos) << tree.out;
+    PressKey(box, "Return");
+    EXPECT_EQ(Finish(), 0);
+  }
+  setenv("NO_AT_BRIDGE", "1", 1);
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  WaitFor(bus, Clock::now());  // ends the bus and the accessibility services it started
+}
+
+// Window managers and task bars that read _NET_WM_ICON show the program's
+// own icon, in the usual sizes.
+TEST_F(X11Test, CarriesTheProgramsIcon) {
+  Start({});
+  const std::string box = FindBox();
+  ASSERT_NE(box, "");
+  EXPECT_EQ(IconSizes(std::stoul(box)), "16x16 24x24 32x32 48x48 64x64 128x128");
+  PressKey(box, "Return");
+  EXPECT_EQ(Finish(), 0);
+}
+
 TEST_F(X11Test, EndsWhenEscapeOrTheCloseButtonDismissesTheBox) {
   const std::pair<const char*, bool (*)(const std::string&)> dismissals[] = {
       {"Escape",
@@ -264,10 +365,65 @@ TEST_F(X11Test, KeepsTheListAfterTheRunUntilAnotherProgramCopies) {
   EXPECT_EQ(ReadClipboard("text/plain"), "other");
 }
 
-TEST_F(X11Test, KeepsTheListItselfWhenTheClipboardManagerDoesNotAnswer) {
-  ASSERT_TRUE(StartClipboardManager(/*answer=*/false));
-  ExpectClipboardHolds(RunAndPressReturn());
+// A file manager starts the program in the folder it shows, which may be on a
+// stick: once the box is closed, nothing of the program's may keep that
+// mount busy, the keeper that serves the list included.
+TEST_F(X11Test, TheKeeperHoldsNoFolderOfTheRunSoItsMountUnmountsAtOnce) {
+  const std::string unshared = test_tree::EnterOwnMountNamespace();
+  if (!unshared.empty()) GTEST_SKIP() << "no mount of the test's own: " << unshared;
+  const std::string stick = root_ + "/stick";
+  test_tree::MakeFolder(stick);
+  ASSERT_EQ(mount("tressik-test", stick.c_str(), "tmpfs", 0, "size=1m"), 0);
+  test_tree::MakeFile(stick + "/a.txt");
+  program_ = SpawnToFiles({"sh", "-c", "cd \"$1\" && exec \"$0\" .", TRESSIK_BINARY, stick},
+                          out_path_, err_path_);
+  const std::string box = FindBox();
+  EXPECT_NE(box, "");
+  PressKey(box, "Return");
+  EXPECT_EQ(Finish(seconds(3)), 0);
+  ExpectClipboardHolds("txt\n");
+  const std::vector<pid_t> keepers = Keepers();
+  ASSERT_EQ(keepers.size(), 1u);
+  EXPECT_EQ(WorkingFolder(keepers[0]), "/");
+  const bool unmounted = umount2(stick.c_str(), 0) == 0;
+  EXPECT_TRUE(unmounted) << "the mount stays busy: " << std::strerror(errno);
+  if (!unmounted) umount2(stick.c_str(), MNT_DETACH);
+  ExpectClipboardHolds("txt\n");
+}
+
+// A copy made in the box holds the report's own bytes in every form, as the
+// program's offer does, not GTK's rendering of the shown text (replacement
+// marks, escapes, CR-LF), and it outlives the run as the list does.
+TEST_F(X11Test, KeepsACopyMadeInTheBoxAfterTheRun) {
+  const std::string report = RunCopyFromTheBoxAndPressReturn();
+  ExpectClipboardHolds(report);
   EXPECT_EQ(Keepers().size(), 1u);
+}
+
+TEST_F(X11Test, KeepsACopyMadeInTheBoxWhenTheClipboardManagerRefusesIt) {
+  ASSERT_TRUE(StartClipboardManager(ManagerAnswer::kRefused));
+  const std::string report = RunCopyFromTheBoxAndPressReturn();
+  ExpectClipboardHolds(report);
+  EXPECT_EQ(Keepers().size(), 1u);
+  EXPECT_EQ(StopClipboardManager(), "");
+}
+
+TEST_F(X11Test, HandsACopyMadeInTheBoxToAClipboardManager) {
+  ASSERT_TRUE(StartClipboardManager());
+  const std::string report = RunCopyFromTheBoxAndPressReturn();
+  EXPECT_EQ(StopClipboardManager(), report);
+  EXPECT_TRUE(Keepers().empty());
+}
+
+TEST_F(X11Test, KeepsTheListItselfWhenTheClipboardManagerDoesNotSaveIt) {
+  for (const ManagerAnswer answer : {ManagerAnswer::kNone, ManagerAnswer::kRefused}) {
+    SCOPED_TRACE(answer == ManagerAnswer::kNone ? "no answer" : "refused");
+    ASSERT_TRUE(StartClipboardManager(answer));
+    ExpectClipboardHolds(RunAndPressReturn());
+    EXPECT_EQ(Keepers().size(), 1u);
+    StopClipboardManager();
+    EndKeepers();
+  }
 }
 
 TEST_F(X11Test, TheKeeperEndsWhenItsDisplayCloses) {
@@ -337,6 +493,7 @@ TEST_F(X11Test, RunsFromItsInstalledLayout) {
     }
   }
   EXPECT_EQ(module.rfind(prefix + "/", 0), 0u) << module;
+  EXPECT_NE(IconSizes(std::stoul(box)), "") << "no icon from the installed tree";
   PressKey(box, "Return");
   EXPECT_EQ(Finish(), 0);
   EXPECT_EQ(ReadFile(out_path_), "");

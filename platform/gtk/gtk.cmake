@@ -38,8 +38,11 @@ if(NOT TRESSIK_WAYLAND_FOUND)
 endif()
 
 # The forms the list takes on the clipboard, the same in the module and in
-# the keeper.
-add_library(tressik_clipboard_text STATIC platform/gtk/clipboard_text.cc)
+# the keeper, and in the box.
+add_library(tressik_clipboard_text STATIC
+  platform/gtk/clipboard_text.cc
+  platform/gtk/shown_text.cc
+)
 set_target_properties(tressik_clipboard_text PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(tressik_clipboard_text PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tressik_clipboard_text PUBLIC PkgConfig::GTK3)
@@ -48,12 +51,26 @@ add_library(tressik_gtk MODULE
   platform/gtk/clipboard_handover.cc
   platform/gtk/gtk_desktop.cc
   platform/gtk/keeper_start.cc
+  platform/gtk/module_folder.cc
+  platform/gtk/program_icon.cc
+  platform/gtk/report_window.cc
   platform/gtk/progress_window.cc
   platform/common/progress_text.cc
 )
 set_target_properties(tressik_gtk PROPERTIES
   OUTPUT_NAME tressik-gtk PREFIX "" SUFFIX ".so" CXX_VISIBILITY_PRESET hidden)
 target_link_libraries(tressik_gtk PRIVATE tressik_clipboard_text ${CMAKE_DL_LIBS})
+
+# The windows' icon: beside the module in the build tree, and where the
+# icon theme has it once installed, found from the module's folder.
+set(TRESSIK_ICON_FOLDER ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+file(RELATIVE_PATH TRESSIK_ICON_FROM_MODULE
+  ${CMAKE_INSTALL_FULL_LIBDIR}/tressik ${CMAKE_INSTALL_PREFIX}/${TRESSIK_ICON_FOLDER}/tressik.svg)
+configure_file(platform/gtk/tressik.svg ${CMAKE_CURRENT_BINARY_DIR}/tressik.svg COPYONLY)
+target_compile_definitions(tressik_gtk PRIVATE
+  TRESSIK_ICON_NAME="tressik.svg"
+  TRESSIK_INSTALLED_ICON="${TRESSIK_ICON_FROM_MODULE}"
+)
 
 # The keeper: serves the list on the clipboard after the run has ended. It
 # lies beside the module, which starts it.
@@ -70,7 +87,7 @@ add_dependencies(tressik tressik_gtk tressik_keeper)
 install(TARGETS tressik_gtk LIBRARY DESTINATION ${TRESSIK_MODULE_FOLDER})
 install(TARGETS tressik_keeper RUNTIME DESTINATION ${TRESSIK_MODULE_FOLDER})
 install(FILES platform/gtk/tressik.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES platform/gtk/tressik.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES platform/gtk/tressik.svg DESTINATION ${TRESSIK_ICON_FOLDER})
 
 # The file managers' context menus: "List extensions with Tressik" on the
 # selected files and folders. Dolphin reads service menus from kio/ in

@@ -1,27 +1,23 @@
-// The desktop module: the CLIPBOARD selection and a message box, over GTK 3.
+// The desktop module: the CLIPBOARD selection and the report's box, over GTK 3.
 // The program loads it only when there is a display, so that a run without
 // one never pays for GTK.
-#include <glib-unix.h>
 #include <gmodule.h>
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_WAYLAND
 #include <gdk/gdkwayland.h>
 #endif
 
-#include <algorithm>
 #include <chrono>
-#include <csignal>
-#include <cstring>
 #include <string>
-#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "platform/gtk/clipboard_handover.h"
 #include "platform/gtk/clipboard_text.h"
 #include "platform/gtk/desktop_module.h"
 #include "platform/gtk/keeper_start.h"
+#include "platform/gtk/program_icon.h"
 #include "platform/gtk/progress_window.h"
+#include "platform/gtk/report_window.h"
 
 namespace {
 
@@ -102,11 +98,12 @@ int SetClipboardText(const char* bytes, std::size_t size) {
   return OfferSelection() ? 1 : 0;
 }
 
-// What the program put on the clipboard outlives it: on X11 a clipboard
-// manager that answers in time saves it; otherwise the keeper, a small
-// program of its own, serves it on. Nothing is kept that the clipboard no
-// longer holds: never offered (no input on Wayland, no seat), or since
-// replaced by another program's.
+// What the program put on the clipboard (the list, or the user's copy from
+// the box) outlives it: on X11 a clipboard manager that says in time that it
+// saved it keeps it; otherwise the keeper, a small program of its own,
+// serves it on. Nothing is kept that the clipboard no longer holds: never
+// offered (no input on Wayland, no seat), or since replaced by another
+// program's.
 void KeepClipboard() {
   offer_pending = false;
   if (!holds_clipboard) return;
@@ -115,205 +112,16 @@ void KeepClipboard() {
   StartKeeper(OnWayland() ? kWaylandKeeper : kX11Keeper, served.text, kKeeperWait);
 }
 
-// The part of the screen that windows may cover, where the box must fit.
-GdkRectangle WorkArea() {
-  GdkRectangle area = {0, 0, 800, 600};
-  GdkDisplay* display = gdk_display_get_default();
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
-  if (monitor != nullptr) gdk_monitor_get_workarea(monitor, &area);
-  return area;
+// A copy the user makes in the box takes the place of what the program
+// serves: offered in the same forms, and kept after the run in the same way.
+void CopyToClipboard(std::string bytes) {
+  served.text = std::move(bytes);
+  offer_pending = false;  // the copy's key or click carries the serial it needs
+  OfferSelection();
 }
 
-// The text, never read as markup, selectable but not editable. A view rather
-// than a label: it lays out only what is shown, so a long text stays quick.
-// The view draws its first screen before it has measured any line, and so
-// lays out every line it holds then: 200,000 lines took two seconds, during
-// which the box stayed blank. So it holds a screenful when it is first
-// drawn, and the rest follows at once after.
-constexpr std::size_t kFirstLines = 400;
-
-struct RestOfText {
-  GtkTextBuffer* buffer;  // a reference of its own
-  std::string text;
-};
-
-gboolean AppendRest(gpointer data) {
-  auto* rest = static_cast<RestOfText*>(data);
-  GtkTextIter end;
-  gtk_text_buffer_get_end_iter(rest->buffer, &end);
-  gtk_text_buffer_insert(rest->buffer, &end, rest->text.data(),
-                         static_cast<gint>(rest->text.size()));
-  return G_SOURCE_REMOVE;
-}
-
-void FreeRest(gpointer data) {
-  auto* rest = static_cast<RestOfText*>(data);
-  g_object_unref(rest->buffer);
-  delete rest;
-}
-
-void FreeRestOfHandler(gpointer data, GClosure* /*closure*/) { FreeRest(data); }
-
-// Hands the rest over to an idle call; the handler's own copy goes with it.
-gboolean AppendAfterFirstDraw(GtkWidget* view, cairo_t* /*cairo*/, gpointer data) {
-  auto* rest = static_cast<RestOfText*>(data);
-  auto* handed = new RestOfText{GTK_TEXT_BUFFER(g_object_ref(rest->buffer)), std::move(rest->text)};
-  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, AppendRest, handed, FreeRest);
-  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(AppendAfterFirstDraw),
-                                       data);
-  return FALSE;
-}
-
-// Where the first `lines` lines of `text` end, after their last line feed;
-// the whole text when it has no more.
-std::size_t EndOfLines(const std::string& text, std::size_t lines) {
-  std::size_t end = 0;
-  for (std::size_t line = 0; line < lines; ++line) {
-    end = text.find('\n', end);
-    if (end == std::string::npos) return text.size();
-    ++end;
-  }
-  return end;
-}
-
-GtkWidget* MakeTextView(const std::string& text) {
-  GtkWidget* view = gtk_text_view_new();
-  GtkTextView* text_view = GTK_TEXT_VIEW(view);
-  GtkTextBuffer* buffer = gtk_text_view_get_buffer(text_view);
-  const std::size_t first = EndOfLines(text, kFirstLines);
-  gtk_text_buffer_set_text(buffer, text.data(), static_cast<gint>(first));
-  if (first < text.size()) {
-    auto* rest = new RestOfText{GTK_TEXT_BUFFER(g_object_ref(buffer)), text.substr(first)};
-    g_signal_connect_data(view, "draw", G_CALLBACK(AppendAfterFirstDraw), rest, FreeRestOfHandler,
-                          static_cast<GConnectFlags>(0));
-  }
-  gtk_text_view_set_editable(text_view, FALSE);
-  gtk_text_view_set_cursor_visible(text_view, FALSE);
-  gtk_text_view_set_left_margin(text_view, 18);
-  gtk_text_view_set_right_margin(text_view, 18);
-  gtk_text_view_set_top_margin(text_view, 18);
-  gtk_text_view_set_bottom_margin(text_view, 12);
-  return view;
-}
-
-// The size that shows all of `text` in `view`. The view learns its text's
-// size only bit by bit as it lays it out, and laying out a large text at once
-// takes long, so the width comes from the longest lines and the height from
-// the number of lines.
-GtkRequisition TextSize(GtkWidget* view, const std::string& text) {
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = text.find('\n', start);
-    lines.push_back(std::string_view(text).substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  const std::size_t sampled = std::min<std::size_t>(lines.size(), 64);
-  std::partial_sort(lines.begin(), lines.begin() + sampled, lines.end(),
-                    [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
-  std::string sample;
-  for (std::size_t line = 0; line < sampled; ++line) (sample += lines[line]) += '\n';
-  sample.pop_back();
-
-  PangoLayout* layout = gtk_widget_create_pango_layout(view, sample.c_str());
-  int width = 0, height = 0;
-  pango_layout_get_pixel_size(layout, &width, &height);
-  g_object_unref(layout);
-  const double line_height = static_cast<double>(height) / static_cast<double>(sampled);
-  GtkTextView* text_view = GTK_TEXT_VIEW(view);
-  const double margins = gtk_text_view_get_top_margin(text_view) +  //
-                         gtk_text_view_get_bottom_margin(text_view);
-  return {
-      width + gtk_text_view_get_left_margin(text_view) + gtk_text_view_get_right_margin(text_view),
-      static_cast<int>(std::min(line_height * static_cast<double>(lines.size()) + margins,
-                                static_cast<double>(G_MAXINT)))};
-}
-
-// As large as the text needs, but never larger than most of the screen;
-// beyond that the text scrolls.
-GtkWidget* MakeScroller(const std::string& text) {
-  const GdkRectangle area = WorkArea();
-  GtkWidget* view = MakeTextView(text);
-  const GtkRequisition size = TextSize(view, text);
-  GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
-  GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(scroller);
-  gtk_scrolled_window_set_policy(scrolled, GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
-  gtk_scrolled_window_set_overlay_scrolling(scrolled, FALSE);  // a bar that shows there is more
-  gtk_scrolled_window_set_min_content_width(scrolled, CLAMP(size.width, 240, area.width * 3 / 4));
-  gtk_scrolled_window_set_min_content_height(scrolled, MIN(size.height, area.height * 2 / 3));
-  gtk_container_add(GTK_CONTAINER(scroller), view);
-  return scroller;
-}
-
-gboolean EndOnClose(GtkWidget* /*window*/, GdkEvent* /*event*/, gpointer loop) {
-  g_main_loop_quit(static_cast<GMainLoop*>(loop));
-  return TRUE;  // the box is destroyed after the loop, not here
-}
-
-gboolean EndOnEscape(GtkWidget* /*window*/, GdkEventKey* event, gpointer loop) {
-  if (event->keyval != GDK_KEY_Escape) return FALSE;
-  g_main_loop_quit(static_cast<GMainLoop*>(loop));
-  return TRUE;
-}
-
-void EndOnClick(GtkButton* /*button*/, gpointer loop) {
-  g_main_loop_quit(static_cast<GMainLoop*>(loop));
-}
-
-// A session that ends, a terminal that closes or an interrupt ends the box
-// as its close button would. On a desktop without input devices it is the
-// only way the box can end.
-gboolean EndOnSignal(gpointer loop) {
-  g_main_loop_quit(static_cast<GMainLoop*>(loop));
-  return G_SOURCE_CONTINUE;
-}
-
-// The OK button, the box's default, so that Enter presses it.
-GtkWidget* MakeButtonRow(GtkWidget* ok) {
-  GtkWidget* row = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
-  gtk_button_box_set_layout(GTK_BUTTON_BOX(row), GTK_BUTTONBOX_END);
-  gtk_container_set_border_width(GTK_CONTAINER(row), 12);
-  gtk_container_add(GTK_CONTAINER(row), ok);
-  gtk_widget_set_can_default(ok, TRUE);
-  return row;
-}
-
-// A top-level window of its own rather than a GTK dialog, which insists on
-// an owner window that this box does not have.
 void ShowMessageBox(const char* text, const char* caption) {
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  GtkWidget* window = TakeProgressWindow();  // in the place of a long walk's window
-  if (window == nullptr) window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GtkWindow* box = GTK_WINDOW(window);
-  gtk_window_set_title(box, caption);
-  gtk_window_set_type_hint(box, GDK_WINDOW_TYPE_HINT_DIALOG);
-  gtk_window_set_modal(box, TRUE);
-  gtk_window_set_position(box, GTK_WIN_POS_CENTER);
-
-  GtkWidget* ok = gtk_button_new_with_mnemonic(g_dgettext("gtk30", "_OK"));
-  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  // Bytes that are not UTF-8 are shown as replacement marks.
-  gchar* valid = g_utf8_make_valid(text, -1);
-  gtk_box_pack_start(GTK_BOX(column), MakeScroller(valid), TRUE, TRUE, 0);
-  g_free(valid);
-  gtk_box_pack_end(GTK_BOX(column), MakeButtonRow(ok), FALSE, FALSE, 0);
-  gtk_container_add(GTK_CONTAINER(window), column);
-  gtk_window_set_default(box, ok);
-
-  g_signal_connect(window, "delete-event", G_CALLBACK(EndOnClose), loop);
-  g_signal_connect(window, "key-press-event", G_CALLBACK(EndOnEscape), loop);
-  g_signal_connect(ok, "clicked", G_CALLBACK(EndOnClick), loop);
-  gtk_widget_show_all(window);
-  gtk_widget_grab_focus(ok);
-  guint signal_sources[] = {g_unix_signal_add(SIGTERM, EndOnSignal, loop),
-                            g_unix_signal_add(SIGHUP, EndOnSignal, loop),
-                            g_unix_signal_add(SIGINT, EndOnSignal, loop)};
-  g_main_loop_run(loop);
-
-  for (guint source : signal_sources) g_source_remove(source);
-  gtk_widget_destroy(window);
-  g_main_loop_unref(loop);
+  ShowReportWindow(text, caption, CopyToClipboard);
 }
 
 }  // namespace
@@ -324,6 +132,7 @@ extern "C" G_MODULE_EXPORT const TressikDesktop* TressikOpenDesktop() {
   g_set_prgname("tressik");  // the name the desktop entry and its icon go by
   // No arguments: every argument is a path to walk, none an option for GTK.
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  SetProgramIcon();
   gdk_event_handler_set(OfferOnFirstSerial, nullptr, nullptr);
   return &desktop;
 }

@@ -1,7 +1,6 @@
 // Starts the keeper detached from the run and hands it the list.
 #include "platform/gtk/keeper_start.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +10,8 @@
 
 #include <cerrno>
 #include <climits>
+
+#include "platform/gtk/module_folder.h"
 
 namespace tressik {
 namespace {
@@ -22,14 +23,8 @@ constexpr char kKeeperName[] = "tressik-keeper";
 // The keeper's path: it lies in the module's own folder, in the build tree
 // as where it is installed.
 std::string KeeperPath() {
-  Dl_info module;
-  if (dladdr(reinterpret_cast<const void*>(&KeeperPath), &module) == 0 ||
-      module.dli_fname == nullptr) {
-    return "";
-  }
-  const std::string path = module.dli_fname;
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1) + kKeeperName;
+  const std::string folder = ModuleFolder();
+  return folder.empty() ? "" : folder + kKeeperName;
 }
 
 int MillisecondsUntil(Clock::time_point deadline) {
@@ -66,10 +61,13 @@ bool WriteAll(int fd, const std::string& text, Clock::time_point deadline) {
 }
 
 // In the grandchild, between fork and exec: only calls that are safe after a
-// fork of a process with threads. The keeper's standard input is its end of
+// fork of a process with threads. The keeper works from the root folder, so
+// that it holds no folder of the run's (the folder a file manager started it
+// in may be on a stick to be unmounted). Its standard input is its end of
 // the socket, its output and error go nowhere, and every other descriptor
 // of the run is closed.
 [[noreturn]] void BecomeKeeper(const char* path, char* const argv[], int socket_end, int nowhere) {
+  if (chdir("/") != 0) _exit(127);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -45,6 +45,7 @@ class ProgressWindowTest : public ::testing::Test {
 
   void SetUp() override {
     if (!missing_.empty()) GTEST_SKIP() << missing_ << " not found";
+    if (std::string(SLOW_TREE_FS).empty()) GTEST_SKIP() << "built without libfuse3";
     const std::string why = test_tree::EnterOwnMountNamespace();
     if (!why.empty()) GTEST_SKIP() << why;
     ASSERT_NE(server_.display, "") << "Xvfb did not start";

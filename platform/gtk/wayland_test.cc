@@ -513,10 +513,13 @@ TEST_F(WaylandTest, KeepsTheListAfterTheRunUntilAnotherProgramCopies) {
   const std::vector<pid_t> keepers = Keepers();
   ASSERT_EQ(keepers.size(), 1u);
   EXPECT_NE(getsid(keepers[0]), getsid(0));
+  EXPECT_EQ(WorkingFolder(keepers[0]), "/");
   for (int fd = 0; fd <= 2; ++fd) EXPECT_EQ(DescriptorTarget(keepers[0], fd), "/dev/null") << fd;
 
   const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  copier_ = Spawn({"wl-copy", "--foreground", "--paste-once", "other"}, null, null);
+  // It serves until it is replaced or the test ends: with a single paste
+  // the test's read raced with its end.
+  copier_ = Spawn({"wl-copy", "--foreground", "other"}, null, null);
   close(null);
   EXPECT_TRUE(AwaitNoKeeper(seconds(1)));
   // The keeper may end on the compositor's word before wl-copy's offer is
@@ -536,6 +539,7 @@ TEST_F(WaylandTest, KeepsTheListAfterTheRunUntilAnotherProgramCopies) {
 // the walk runs, the box takes it over and gets the clipboard, though the
 // window has had its focus long before; Escape on it cancels the run.
 TEST_F(WaylandTest, ALongWalkShowsItsWindowWhichTheBoxTakesOverOrEscapeCancels) {
+  if (std::string(SLOW_TREE_FS).empty()) GTEST_SKIP() << "built without libfuse3";
   const std::string why = test_tree::EnterOwnMountNamespace();
   if (!why.empty()) GTEST_SKIP() << why;
   const std::string slow = root_ + "/slow", endless = root_ + "/endless";
@@ -569,6 +573,31 @@ TEST_F(WaylandTest, ALongWalkShowsItsWindowWhichTheBoxTakesOverOrEscapeCancels) 
   EXPECT_EQ(ReadFile(out_path_), "");
   test_tree::Unmount(slow);
   test_tree::Unmount(endless);
+}
+
+// A copy made in the box, after another program took the clipboard, holds
+// the report's own bytes in every type and outlives the run as the list does.
+TEST_F(WaylandTest, KeepsACopyMadeInTheBoxAfterTheRun) {
+  StartSway(kKeyboardAndPointer);
+  test_tree::MakeFile(root_ + "/a.txt");
+  test_tree::MakeFile(root_ + "/b.\xe9");
+  const std::string report = "txt\n\xe9\n";
+  Start({root_});
+  const Box box = StableBox();
+  ASSERT_TRUE(box.found) << "no box on sway";
+  ExpectClipboardHolds(report);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  copier_ = Spawn({"wl-copy", "--foreground", "other"}, null, null);
+  close(null);
+  EXPECT_TRUE(Await([] { return ReadClipboard("text/plain").out == "other"; }, seconds(5)));
+  ClickAt(box.x + 40, box.y + 30);  // in the text
+  Type({"-M", "ctrl", "a", "-m", "ctrl"});
+  Type({"-M", "ctrl", "c", "-m", "ctrl"});
+  ExpectClipboardHolds(report);
+  Type({"-k", "Escape"});
+  EXPECT_EQ(Finish(seconds(3)), 0);
+  ExpectClipboardHolds(report);
+  EXPECT_EQ(Keepers().size(), 1u);
 }
 
 TEST_F(WaylandTest, TheKeeperEndsWhenTheCompositorDoes) {

@@ -46,11 +46,16 @@ int OpenKeeping(DescriptorCache& cache, int base, const char* path,
 }
 
 // Takes `fd`, just opened for `folder`, which gave its descriptor up, when it
-// is still the folder it was.
-bool TakeBack(DescriptorCache& cache, CachedFolder& folder, int fd) {
+// is still the folder it was: the same identity, or, opened `by_names` from
+// where it was found, the same device and looks.
+bool TakeBack(DescriptorCache& cache, CachedFolder& folder, int fd, bool by_names) {
   struct stat status;
-  if (fstat(fd, &status) != 0 ||
-      !(IdentifyFolder(fd, status, folder.known_by_place) == folder.id)) {
+  bool same = fstat(fd, &status) == 0;
+  if (same && !(IdentifyFolder(fd, status, folder.known_by_place) == folder.id)) {
+    same = by_names && status.st_dev == folder.id.device && LooksOf(status) == folder.looks;
+    if (same && !SeenRenumbering(cache, status.st_dev)) cache.renumbering.push_back(status.st_dev);
+  }
+  if (!same) {
     close(fd);
     return false;
   }
@@ -79,6 +84,11 @@ std::string JoinNames(const std::vector<CachedFolder*>& way, std::size_t from, s
 }
 
 }  // namespace
+
+bool SeenRenumbering(const DescriptorCache& cache, dev_t device) {
+  return std::find(cache.renumbering.begin(), cache.renumbering.end(), device) !=
+         cache.renumbering.end();
+}
 
 int OpenFolderIn(DescriptorCache& cache, CachedFolder& folder, const char* name) {
   const int base = DescriptorOf(cache, folder);
@@ -112,7 +122,7 @@ int DescriptorOf(DescriptorCache& cache, CachedFolder& folder) {
     const int base = ancestor == nullptr ? AT_FDCWD : ancestor->reader.fd;
     const int fd = OpenKeeping(cache, base, path.c_str(), ancestor);
     ancestor = way[end - 1];
-    if (fd < 0 || !TakeBack(cache, *ancestor, fd)) return -1;
+    if (fd < 0 || !TakeBack(cache, *ancestor, fd, true)) return -1;
   }
   return folder.reader.fd;
 }
@@ -123,7 +133,7 @@ void ReopenParentFrom(DescriptorCache& cache, const CachedFolder& child) {
       !MayNeedDescriptor(parent->reader))
     return;
   const int fd = OpenFolderAt(child.reader.fd, "..");
-  if (fd >= 0) TakeBack(cache, *parent, fd);
+  if (fd >= 0) TakeBack(cache, *parent, fd, false);
 }
 
 void Release(DescriptorCache& cache, CachedFolder& folder) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/posix/folder_identity.h"
 #include "platform/posix/folder_reader.h"
@@ -20,6 +21,7 @@ struct CachedFolder {
   // How to open it again: its name in the parent, or, without a parent, its path.
   std::string name;
   FolderId id;
+  FolderLooks looks;            // as it was first opened
   bool known_by_place = false;  // how IdentifyFolder knows it
   FolderReader reader;          // holds the descriptor
 };
@@ -27,7 +29,14 @@ struct CachedFolder {
 struct DescriptorCache {
   std::size_t budget = 1;             // folders that may hold a descriptor at once
   std::deque<CachedFolder*> holding;  // those that do, outermost first
+  // Devices on which a folder opened again by the names that lead to it came
+  // back alike in everything but its inode number: their folders are to be
+  // known by place from then on.
+  std::vector<dev_t> renumbering;
 };
+
+// Whether a folder on `device` has been seen to come back with a new number.
+bool SeenRenumbering(const DescriptorCache& cache, dev_t device);
 
 // Opens the folder `name` in `folder`, through the folder's descriptor,
 // opened again when it gave it up. Out of descriptors, other folders give
@@ -41,7 +50,10 @@ int OpenFolderIn(DescriptorCache& cache, CachedFolder& folder, const char* name)
 void Hold(DescriptorCache& cache, CachedFolder& folder, int fd);
 
 // The folder's descriptor, opened again when it gave it up. -1 when the
-// folder has gone or another folder stands on its way now.
+// folder has gone or another folder stands on its way now. What the names
+// that lead to it open is taken as the folder when its identity is the same,
+// or when only its inode number changed (the file system renumbers; noted
+// in `renumbering`), as when its place cannot be read to know it by.
 int DescriptorOf(DescriptorCache& cache, CachedFolder& folder);
 
 // On the way back up from `child`, which holds its descriptor: opens its

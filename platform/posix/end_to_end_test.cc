@@ -61,12 +61,18 @@ TEST_F(EndToEndTest, PassesOverAFolderThatCannotBeListed) {
   EXPECT_EQ(run.exit_code, 0);
 }
 
-TEST_F(EndToEndTest, TakesArgumentsAsAWindowsProgramTakesItsCommandLine) {
+// A file manager hands each selected item over as one argument: each is
+// walked as the path it is, whatever spaces or double quotes it holds.
+TEST_F(EndToEndTest, WalksEachArgumentAsOnePath) {
   const std::string r = root_ + "/";
   test_tree::MakeFolder(r + "my files");
   test_tree::MakeFile(r + "my files/a.one");
   test_tree::MakeFile(r + "b.two");
   test_tree::MakeFile(r + "\"quoted.three");
+  test_tree::MakeFile(r + "a \"b\".docx");
+  test_tree::MakeFolder(r + "\"Draft\" notes");
+  test_tree::MakeFile(r + "\"Draft\" notes/c.md");
+  test_tree::MakeFile(r + "plain");
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{}, "Drag files"},
       {{""}, "Drag files"},
@@ -76,8 +82,8 @@ TEST_F(EndToEndTest, TakesArgumentsAsAWindowsProgramTakesItsCommandLine) {
       {{"", r + "my files"}, "one\n"},
       // A leading blank is part of the path, not a separator to skip.
       {{" " + r + "b.two", r + "my files"}, "one\n"},
-      // A name that begins with a double quote cannot be a token; the rest is walked.
-      {{"\"quoted.three", r + "b.two"}, "two\n"},
+      {{r + "\"quoted.three", r + "b.two"}, "three\ntwo\n"},
+      {{r + "a \"b\".docx", r + "\"Draft\" notes", r + "plain"}, "(null)\ndocx\nmd\n"},
   };
   for (const auto& [args, report] : cases) {
     std::vector<std::string> argv = {TRESSIK_BINARY};

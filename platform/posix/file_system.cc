@@ -22,8 +22,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/common/entry_rules.h"
@@ -32,7 +36,7 @@
 #include "platform/posix/descriptor_limit.h"
 #include "platform/posix/disk_waits.h"
 #include "platform/posix/file_system_kind.h"
-#include "platform/posix/folder_ids.h"
+#include "platform/posix/folder_set.h"
 #include "platform/posix/read_ahead.h"
 
 namespace tressik {
@@ -40,7 +44,7 @@ namespace tressik {
 // What the searches of one walk share: it belongs to the search of the named
 // folder, and ends with it.
 struct Walk {
-  FolderIds listed;
+  FolderSet listed;
   bool on_kernel_file_system = false;  // links are then entries, not followed
   DescriptorCache descriptors;
   ReadAheadPolicy read_ahead_policy = ReadAheadPolicy::kNever;
@@ -49,14 +53,25 @@ struct Walk {
   // Listing buffers of searches that have ended, for the next ones: a new
   // buffer each folder would have the heap give its memory back and take it
   // again, a page fault a page.
-  std::vector<std::unique_ptr<char[]>> spare_buffers;
-  std::unique_ptr<ReadAhead> read_ahead;  // its helpers end with the walk
+  std::vector<ListingBuffer> spare_buffers;  // of kListingBufferSize bytes
+  std::unique_ptr<ReadAhead> read_ahead;     // its helpers end with the walk
+  // The open folders known by place, by inode number: where a file system
+  // resolves links itself, every path through a link is a new place, and a
+  // cycle ends only at a folder met again on the way down.
+  std::unordered_multimap<ino_t, const FolderSearch*> open_by_place;
+  // Devices where such a folder was met again: their numbers follow the
+  // folder, not the place, and their folders are listed once by number.
+  std::vector<dev_t> numbered_by_folder;
+  std::unordered_set<std::uint64_t> listed_by_number;  // NumberAndLooksKey
 };
 
 struct FolderSearch {
   CachedFolder folder;
   FileSystemKind kind;
   Walk* walk = nullptr;
+  const FolderSearch* parent = nullptr;  // the search that listed it; null for a named folder
+  ino_t inode = 0;
+  bool through_link = false;       // its parent listed it as a link, or without a type
   std::unique_ptr<Walk> own_walk;  // only the search of the named folder has it
   std::size_t path_size = 0;       // the length of the folder's path as the walker spells it
 };
@@ -98,7 +113,7 @@ std::string_view NameInParent(std::string_view child, std::size_t suffix_size,
 // of a type the listing does not give, are looked at, through links unless
 // the walk reads them as entries.
 PathStatus StatusOfEntry(FolderSearch& parent, std::string_view name) {
-  if (HoldsWildcard(name)) return PathStatus::kFailed;
+  if (HoldsStarOrQuestionMark(name)) return PathStatus::kFailed;
   const bool follow = !parent.walk->on_kernel_file_system;
   const unsigned char type = parent.folder.reader.type;
   if (type == DT_DIR) return PathStatus::kFolder;
@@ -111,7 +126,7 @@ PathStatus StatusOfEntry(FolderSearch& parent, std::string_view name) {
 }
 
 PathStatus StatusOfPath(const std::string& path) {
-  if (path.empty() || HoldsWildcard(path)) return PathStatus::kFailed;
+  if (path.empty() || HoldsStarOrQuestionMark(path)) return PathStatus::kFailed;
   struct stat status;
   if (stat(WithSlashes(path).c_str(), &status) != 0) return PathStatus::kFailed;
   return StatusOf(status);
@@ -131,11 +146,62 @@ FileSystemKind KindOf(const FolderSearch* parent, int fd, const struct stat& sta
   return KindOfFileSystem(fd);
 }
 
+// Whether the number of the open folder `ancestor`, on the way down to
+// `search`, still holds: the kernel keeps its inode while the walk holds its
+// descriptor, or a descriptor below it that it reaches by names alone, since
+// the kernel keeps a folder's parent with it (not the folder a link is in).
+bool NumberHolds(const FolderSearch& search, const FolderSearch& ancestor) {
+  bool held = true;  // `search` holds its descriptor, about to be listed
+  const FolderSearch* child = &search;
+  for (const FolderSearch* at = search.parent; at != nullptr; child = at, at = at->parent) {
+    held = at->folder.reader.fd >= 0 || (held && !child->through_link);
+    if (at == &ancestor) return held;
+  }
+  return false;
+}
+
+// Whether the folder `search`, known by place, is one open on the way down
+// to it already: the same device, inode number and looks, where the number
+// holds.
+bool ReentersOpenFolder(const Walk& walk, const FolderSearch& search) {
+  const auto [first, last] = walk.open_by_place.equal_range(search.inode);
+  return std::any_of(first, last, [&search](const auto& open) {
+    const CachedFolder& folder = open.second->folder;
+    return folder.id.device == search.folder.id.device && folder.looks == search.folder.looks &&
+           NumberHolds(search, *open.second);
+  });
+}
+
+void ForgetOpenByPlace(Walk& walk, const FolderSearch& search) {
+  const auto [first, last] = walk.open_by_place.equal_range(search.inode);
+  const auto at =
+      std::find_if(first, last, [&search](const auto& open) { return open.second == &search; });
+  if (at != last) walk.open_by_place.erase(at);
+}
+
+bool NumberedByFolder(const Walk& walk, dev_t device) {
+  return std::find(walk.numbered_by_folder.begin(), walk.numbered_by_folder.end(), device) !=
+         walk.numbered_by_folder.end();
+}
+
 // Whether the walk may list the folder `search`: one it has not listed yet,
 // and not on a kernel file system when it started elsewhere.
 bool MayList(Walk& walk, const FolderSearch& search) {
   if (search.kind.made_up_by_kernel && !walk.on_kernel_file_system) return false;
-  return InsertFolderId(walk.listed, search.folder.id.device, search.folder.id.key);
+  const CachedFolder& folder = search.folder;
+  if (folder.known_by_place) {
+    if (ReentersOpenFolder(walk, search)) {
+      if (!NumberedByFolder(walk, folder.id.device))
+        walk.numbered_by_folder.push_back(folder.id.device);
+      return false;
+    }
+    if (NumberedByFolder(walk, folder.id.device) &&
+        !walk.listed_by_number
+             .insert(NumberAndLooksKey(folder.id.device, search.inode, folder.looks))
+             .second)
+      return false;
+  }
+  return InsertFolder(walk.listed, folder.id.device, folder.id.key);
 }
 
 // The walk that the search of a named folder, open as `fd`, begins.
@@ -152,17 +218,38 @@ std::unique_ptr<Walk> NewWalk(int fd, const WalkSettings& settings) {
   return walk;
 }
 
+// Whether helpers may open and list folders of this kind.
+bool MayWarm(const FileSystemKind& kind) { return !kind.made_up_by_kernel && kind.keeps_listings; }
+
+// Where the kernel knows the open folder `fd` to be; "" when it cannot say.
+std::string PlaceOf(int fd) {
+  char place[PATH_MAX];
+  const ssize_t size =
+      readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), place, sizeof place);
+  if (size <= 0 || static_cast<std::size_t>(size) >= sizeof place || place[0] != '/') return "";
+  return std::string(place, static_cast<std::size_t>(size));
+}
+
 // The folders of the walk that `innermost` is part of, outermost first, each
 // from where the walk goes on in it: the innermost from its start, since the
-// walk has just begun it.
+// walk has just begun it, and each other one after the entry the walk is in.
+// Only folders that helpers may warm, and reached by no path through one
+// they may not: when the walk lies below such a folder, only the innermost,
+// by the place the kernel knows it at.
 std::vector<FolderToWarm> FoldersAheadOf(const FolderSearch& innermost) {
-  std::vector<const CachedFolder*> chain;  // innermost first
-  for (const CachedFolder* at = &innermost.folder; at != nullptr; at = at->parent)
+  std::vector<const FolderSearch*> chain;  // innermost first
+  for (const FolderSearch* at = &innermost; at != nullptr; at = at->parent) {
+    if (!MayWarm(at->kind)) {
+      const std::string place = PlaceOf(innermost.folder.reader.fd);
+      if (place.empty()) return {};
+      return {{place, {}, 0, static_cast<std::uint64_t>(innermost.folder.id.device)}};
+    }
     chain.push_back(at);
+  }
   std::vector<FolderToWarm> folders;
   std::string path;
   for (auto level = chain.rbegin(); level != chain.rend(); ++level) {
-    const CachedFolder& folder = **level;
+    const CachedFolder& folder = (*level)->folder;
     if (folder.parent != nullptr)
       path.append("/").append(folder.name);
     else
@@ -171,11 +258,8 @@ std::vector<FolderToWarm> FoldersAheadOf(const FolderSearch& innermost) {
     // walk goes on alone; stopping here also keeps a walk deep in a tree from
     // copying a path per level, each longer than the one before.
     if (path.size() >= PATH_MAX) break;
-    // The helpers go on from the listing's own position, which they need
-    // not take exactly: they only warm.
-    const off_t resume =
-        &folder == &innermost.folder || folder.reader.in_memory ? 0 : folder.reader.resume;
-    folders.push_back({path, {}, resume, static_cast<std::uint64_t>(folder.id.device)});
+    const std::string after = *level == &innermost ? "" : (*std::next(level))->folder.name;
+    folders.push_back({path, after, 0, static_cast<std::uint64_t>(folder.id.device)});
   }
   return folders;
 }
@@ -192,16 +276,31 @@ void NoteListing(FolderSearch& search, std::chrono::steady_clock::duration took)
   if (walk.read_ahead_policy == ReadAheadPolicy::kWhenSlow &&
       !ListingShowsDiskWait(nanoseconds, walk.disk_wait_signs))
     return;
-  walk.read_ahead = std::make_unique<ReadAhead>(FoldersAheadOf(search), walk.helpers);
+  std::vector<FolderToWarm> folders = FoldersAheadOf(search);
+  if (folders.empty()) {
+    walk.read_ahead_policy = ReadAheadPolicy::kNever;  // nowhere for helpers to begin
+    return;
+  }
+  walk.read_ahead = std::make_unique<ReadAhead>(std::move(folders), walk.helpers);
+}
+
+// A spare buffer where one fits, or a new one.
+ListingBuffer ListingBufferFor(Walk& walk, const FileSystemKind& kind) {
+  if (!kind.keeps_listings) return MakeListingBuffer(kRoundTripListingBufferSize);
+  if (walk.spare_buffers.empty()) return MakeListingBuffer(kListingBufferSize);
+  ListingBuffer spare = std::move(walk.spare_buffers.back());
+  walk.spare_buffers.pop_back();
+  return spare;
 }
 
 // At most as many spare buffers as folders may hold a descriptor.
 void EndSearch(FolderSearch* search) {
   Walk& walk = *search->walk;
+  if (search->folder.known_by_place) ForgetOpenByPlace(walk, *search);
   ReopenParentFrom(walk.descriptors, search->folder);
   Release(walk.descriptors, search->folder);
   FolderReader& reader = search->folder.reader;
-  if (reader.buffer != nullptr && reader.buffer_size == kListingBufferSize &&
+  if (reader.buffer.size == kListingBufferSize &&
       walk.spare_buffers.size() < walk.descriptors.budget)
     walk.spare_buffers.push_back(std::move(reader.buffer));
   delete search;
@@ -236,22 +335,24 @@ FolderSearch* StartSearch(const std::string& pattern, FolderEntry& first, Folder
     return nullptr;
   }
   search->kind = KindOf(parent, fd, status);
-  search->folder.known_by_place = search->kind.renumbers_folders;
+  search->folder.known_by_place =
+      search->kind.renumbers_folders || SeenRenumbering(search->walk->descriptors, status.st_dev);
   search->folder.id = IdentifyFolder(fd, status, search->folder.known_by_place);
+  search->folder.looks = LooksOf(status);
+  search->parent = parent;
+  search->inode = status.st_ino;
+  search->through_link = parent != nullptr && parent->folder.reader.type != DT_DIR;
   if (!MayList(*search->walk, *search)) {
     close(fd);
     return nullptr;
   }
+  if (search->folder.known_by_place)
+    search->walk->open_by_place.emplace(status.st_ino, search.get());
   search->folder.parent = parent != nullptr ? &parent->folder : nullptr;
   search->folder.name = std::move(own_name);
   search->path_size = folder_size;
   Hold(search->walk->descriptors, search->folder, fd);
-  if (!search->kind.keeps_listings) {
-    search->folder.reader.buffer_size = kRoundTripListingBufferSize;
-  } else if (!search->walk->spare_buffers.empty()) {
-    search->folder.reader.buffer = std::move(search->walk->spare_buffers.back());
-    search->walk->spare_buffers.pop_back();
-  }
+  search->folder.reader.buffer = ListingBufferFor(*search->walk, search->kind);
   if (!ReadEntry(*search, first)) {
     EndSearch(search.release());
     return nullptr;

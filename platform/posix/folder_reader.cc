@@ -31,8 +31,8 @@ bool CopyName(const char* name, FolderEntry& entry) {
 }
 
 bool FillBuffer(FolderReader& reader) {
-  if (reader.buffer == nullptr) reader.buffer.reset(new char[reader.buffer_size]);
-  const ssize_t got = getdents64(reader.fd, reader.buffer.get(), reader.buffer_size);
+  if (reader.buffer.bytes == nullptr) reader.buffer = MakeListingBuffer(kListingBufferSize);
+  const ssize_t got = getdents64(reader.fd, reader.buffer.bytes.get(), reader.buffer.size);
   if (got <= 0) return false;
   reader.filled = static_cast<std::size_t>(got);
   reader.offset = 0;
@@ -40,7 +40,7 @@ bool FillBuffer(FolderReader& reader) {
 }
 
 const dirent64& NextRecord(FolderReader& reader) {
-  const auto* record = reinterpret_cast<const dirent64*>(reader.buffer.get() + reader.offset);
+  const auto* record = reinterpret_cast<const dirent64*>(reader.buffer.bytes.get() + reader.offset);
   reader.offset += record->d_reclen;
   return *record;
 }
@@ -63,6 +63,10 @@ void KeepInMemory(FolderReader& reader, const dirent64& record) {
 }
 
 }  // namespace
+
+ListingBuffer MakeListingBuffer(std::size_t size) {
+  return {std::unique_ptr<char[]>(new char[size]), size};
+}
 
 int OpenFolderAt(int base, const char* name) { return openat(base, name, kOpenFolderFlags); }
 
@@ -96,7 +100,7 @@ void GiveUpDescriptor(FolderReader& reader) {
   }
   close(reader.fd);
   reader.fd = -1;
-  reader.buffer.reset();
+  reader.buffer = {};
   reader.filled = reader.offset = 0;
 }
 

@@ -27,10 +27,20 @@ int OpenFolderAt(int base, const char* name);
 constexpr std::size_t kListingBufferSize = 16 * 1024;
 constexpr std::size_t kRoundTripListingBufferSize = 32 * 1024;
 
+// A listing buffer and its size, which never part: a buffer handed from one
+// reader to another is always read into by its own size.
+struct ListingBuffer {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+};
+
+ListingBuffer MakeListingBuffer(std::size_t size);
+
 struct FolderReader {
   int fd = -1;  // -1 while given up
-  std::size_t buffer_size = kListingBufferSize;
-  std::unique_ptr<char[]> buffer;  // of buffer_size bytes, once the listing is read
+  // The reader's own, or one of kListingBufferSize made at its first listing
+  // call when it was given none.
+  ListingBuffer buffer;
   std::size_t filled = 0;
   std::size_t offset = 0;
   bool in_memory = false;  // the rest of the listing is in `rest`

@@ -42,6 +42,26 @@ TEST(FolderReaderTest, GoesOnAfterGivingItsDescriptorUpWithNoEntryLostOrRepeated
   test_tree::RemoveTree(root);
 }
 
+TEST(FolderReaderTest, ReadsIntoTheBufferItIsGivenByThatBuffersOwnSize) {
+  // Long names, so that a listing fills many buffers of every size.
+  const std::string root = test_tree::MakeTempFolder();
+  constexpr int kFiles = 2000;
+  for (int file = 0; file < kFiles; ++file)
+    test_tree::MakeFile(root + "/" + std::string(100, 'n') + std::to_string(file));
+  for (const std::size_t size :
+       {std::size_t{1024}, kListingBufferSize, kRoundTripListingBufferSize}) {
+    FolderReader reader;
+    reader.fd = OpenFolderAt(AT_FDCWD, root.c_str());
+    reader.buffer = MakeListingBuffer(size);
+    std::set<std::string> seen;
+    FolderEntry entry;
+    while (ReadNextEntry(reader, entry)) seen.insert(entry.name);
+    EXPECT_EQ(seen.size(), kFiles + 2u) << "a buffer of " << size;
+    GiveUpDescriptor(reader);
+  }
+  test_tree::RemoveTree(root);
+}
+
 TEST(FolderReaderTest, KeepsTheEntriesNotYetDeliveredWhateverHappensToTheFolder) {
   // Entries removed and made after the descriptor is given up change nothing
   // of what the reader still delivers: the rest of the listing is in memory.

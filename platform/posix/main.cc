@@ -1,13 +1,12 @@
-// Start-up on POSIX systems: forms the command line that Windows would hand
-// over for the same arguments, cuts off the program name and runs.
+// Start-up on POSIX systems. The system hands the paths over already apart,
+// one an argument, so each argument is walked as the path it is; nothing is
+// joined into a command line and cut again.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
 
-#include "app/command_line.h"
 #include "app/win_main.h"
 
 namespace {
@@ -25,6 +24,7 @@ void KeepStandardDescriptorsTaken() {
 int main(int argc, char** argv) {
   KeepStandardDescriptorsTaken();
   signal(SIGPIPE, SIG_IGN);  // a reader that stops early must not end the run
-  const std::string command_line = tressik::FormCommandLine(argc, argv);
-  return tressik::WinMain(nullptr, nullptr, tressik::FindCommandTail(command_line.c_str()), 0);
+  // The first argument is the program's name; a program may be started with none.
+  if (argc < 1) return tressik::RunWithPaths(0, nullptr);
+  return tressik::RunWithPaths(argc - 1, argv + 1);
 }

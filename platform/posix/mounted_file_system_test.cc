@@ -13,12 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/common/testing/walk_with_settings.h"
-#include "platform/posix/read_ahead.h"
 #include "platform/posix/testing/mounts.h"
 #include "platform/posix/testing/test_tree.h"
 
@@ -48,6 +48,15 @@ class MountedFileSystemTest : public ::testing::Test {
     for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)
       lines.push_back(run.out.substr(at, end - at));
     return lines;
+  }
+  // Mounts the tests' own FUSE file system on `mount_`, mirroring `source`
+  // with `options`; "" when it is mounted, otherwise why not.
+  std::string MountMirror(std::vector<std::string> options, const std::string& source) {
+    if (std::string(TRESSIK_MIRROR_FS).empty()) return "built without libfuse3-dev";
+    options.insert(options.begin(), TRESSIK_MIRROR_FS);
+    options.push_back(source);
+    options.push_back(mount_);
+    return test_tree::MountWith(options, mount_);
   }
   std::string root_;
   std::string mount_;
@@ -136,26 +145,81 @@ std::vector<std::string> MakeLinksIntoDeepChains(const std::string& root) {
   return extensions;
 }
 
-TEST_F(MountedFileSystemTest, FuseZipGivesTheWholeListWhileItsInodeNumbersChange) {
-  const std::string missing = test_tree::MissingPrograms({"zip", "fuse-zip"});
-  if (!missing.empty()) GTEST_SKIP() << "install " << missing;
+// A chain of `levels` folders with names of 25 bytes below `top`, each with
+// a file "x.deepN" and a folder "side" with a file "y.sideN" beside the next
+// folder, and at level 165, whose place is longer than a path can be, a
+// folder "j" of 30 subfolders and a link into the chain five levels down;
+// their extensions.
+std::vector<std::string> MakeDeepChain(const std::string& top, int levels) {
+  std::vector<std::string> extensions;
+  const std::string name(25, 'n');
+  int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 1; level <= levels && fd >= 0; ++level) {
+    const std::string number = std::to_string(level);
+    close(openat(fd, ("x.deep" + number).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    mkdirat(fd, "side", 0755);
+    const int side = openat(fd, "side", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(openat(side, ("y.side" + number).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    close(side);
+    if (level == 165) {
+      mkdirat(fd, "j", 0755);
+      const int j = openat(fd, "j", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      std::string target = "..";
+      for (int down = 0; down < 5; ++down) target += "/" + name;
+      symlinkat(target.c_str(), j, "jump");
+      for (int sub = 1; sub <= 30; ++sub) {
+        const std::string sub_name = "s" + std::to_string(sub);
+        mkdirat(j, sub_name.c_str(), 0755);
+        const int folder = openat(j, sub_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(openat(folder, ("f.j" + std::to_string(sub)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC,
+                     0644));
+        close(folder);
+        extensions.push_back("j" + std::to_string(sub));
+      }
+      close(j);
+    }
+    mkdirat(fd, name.c_str(), 0755);
+    const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = next;
+    extensions.push_back("deep" + number);
+    extensions.push_back("side" + number);
+  }
+  if (fd >= 0) close(fd);
+  return extensions;
+}
+
+TEST_F(MountedFileSystemTest, FuseThatRenumbersFoldersGivesTheWholeList) {
   const std::string source = root_ + "/source";
   test_tree::MakeFolder(source);
-  const std::vector<std::string> expected = MakeLinksIntoDeepChains(source);
-  const std::string archive = root_ + "/tree.zip";
-  ASSERT_EQ(RunProgram({"/bin/sh", "-c", "cd '" + source + "' && zip -qry '" + archive + "' ."})
-                .exit_code,
-            0);
-  const std::string why =
-      test_tree::MountWith({"/usr/bin/fuse-zip", "-r", archive, mount_}, mount_);
+  std::vector<std::string> expected = MakeLinksIntoDeepChains(source);
+  // Its deepest places are longer than a path can be.
+  test_tree::MakeFolder(source + "/long");
+  for (const std::string& extension : MakeDeepChain(source + "/long", 175))
+    expected.push_back(extension);
+  std::sort(expected.begin(), expected.end());
+  // A folder closed and looked up again is a new inode with a new number:
+  // every folder that gave its descriptor up and is opened again.
+  const std::string why = MountMirror({"--renumber"}, source);
   if (!why.empty()) GTEST_SKIP() << why;
-  // fuse-zip numbers a folder anew each time the kernel looks it up again.
-  const pid_t dropping = test_tree::StartDroppingCaches();
-  if (dropping < 0) GTEST_SKIP() << "the kernel's caches cannot be dropped here";
-  for (int run = 0; run < 5; ++run)
-    EXPECT_EQ(Lines({"/usr/bin/prlimit", "--nofile=8:8", TRESSIK_BINARY, mount_}), expected)
-        << "run " << run;
-  test_tree::Stop(dropping);
+  const std::vector<std::string> limited = {"/usr/bin/prlimit", "--nofile=8:8", TRESSIK_BINARY,
+                                            mount_};
+  const struct {
+    const char* what;
+    std::vector<std::string> argv;
+  } cases[] = {
+      {"with /proc", limited},
+      // where the places of folders are read
+      {"without /proc",
+       {"/usr/bin/unshare", "--mount", "/bin/sh", "-c", "umount -l /proc && exec \"$@\"", "sh",
+        "/usr/bin/prlimit", "--nofile=8:8", TRESSIK_BINARY, mount_}},
+  };
+  for (const auto& run_case : cases) {
+    // The sanitizers' runtime cannot end a program without /proc.
+    if (TRESSIK_SANITIZED && run_case.argv[0] == "/usr/bin/unshare") continue;
+    for (int run = 0; run < 3; ++run)
+      EXPECT_EQ(Lines(run_case.argv), expected) << run_case.what << ", run " << run;
+  }
 
   // Helpers would only ask the file system's process for every listing
   // twice: none start, even when asked to from the first folder on.
@@ -166,14 +230,102 @@ TEST_F(MountedFileSystemTest, FuseZipGivesTheWholeListWhileItsInodeNumbersChange
   });
   EXPECT_EQ(set.size(), expected.size());
   EXPECT_EQ(most_threads, threads);
-  // Nor do the helpers of a walk that began elsewhere enter it.
-  struct stat outside;
-  ASSERT_EQ(stat(root_.c_str(), &outside), 0);
-  WarmedFolders warmed;
-  std::vector<FolderInWalkOrder> found;
-  const std::atomic<bool> going_on{false};
-  WarmFolder({{mount_, {}, 0, outside.st_dev}, ""}, warmed, found, going_on);
-  EXPECT_TRUE(found.empty());
+}
+
+TEST_F(MountedFileSystemTest, AWebOfLinksEndsWhereTheFileSystemResolvesThem) {
+  // Eight folders, each with a link to every other one, to its parent and to
+  // the top; served as folders, every path through them is a new place.
+  const std::string source = root_ + "/source";
+  test_tree::MakeFolder(source);
+  std::string expected;
+  for (int folder = 0; folder < 8; ++folder) {
+    const std::string name = "f" + std::to_string(folder);
+    test_tree::MakeFolder(source + "/" + name);
+    test_tree::MakeFile(source + "/" + name + "/x." + name);
+    for (int other = 0; other < 8; ++other)
+      if (other != folder)
+        test_tree::MakeLink("../f" + std::to_string(other),
+                            source + "/" + name + "/to" + std::to_string(other));
+    test_tree::MakeLink("..", source + "/" + name + "/up");
+    test_tree::MakeLink(source, source + "/" + name + "/top");
+    expected += name + "\n";
+  }
+  const std::string why = MountMirror({"--resolve-links"}, source);
+  if (!why.empty()) GTEST_SKIP() << why;
+  // With few descriptors too: the folders met again have given theirs up.
+  for (const char* nofile : {"--nofile=1024:1024", "--nofile=8:8"}) {
+    const test_tree::Run run =
+        RunProgram({"/usr/bin/timeout", "20", "/usr/bin/prlimit", nofile, TRESSIK_BINARY, mount_});
+    EXPECT_EQ(run.exit_code, 0) << nofile;
+    EXPECT_EQ(run.out, expected) << nofile;
+  }
+}
+
+TEST_F(MountedFileSystemTest, AFileSystemThatAnswersSlowlyGivesTheWholeList) {
+  const std::string source = root_ + "/source";
+  test_tree::MakeFolder(source);
+  std::string expected;
+  for (int folder = 0; folder < 5; ++folder) {
+    const std::string name = "s" + std::to_string(folder);
+    test_tree::MakeFolder(source + "/" + name);
+    test_tree::MakeFile(source + "/" + name + "/x." + name);
+    expected += name + "\n";
+  }
+  const std::string why = MountMirror({"--delay-ms=20"}, source);
+  if (!why.empty()) GTEST_SKIP() << why;
+  const auto started = std::chrono::steady_clock::now();
+  const test_tree::Run run = RunProgram({TRESSIK_BINARY, mount_});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, expected);
+  // The mount did answer slowly: at the least, each folder was opened.
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(6 * 20));
+}
+
+// The lines of a text file.
+std::vector<std::string> LinesOf(const std::string& path) {
+  std::vector<std::string> lines;
+  const test_tree::Run run = RunProgram({"/bin/cat", path});
+  for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(run.out.substr(at, end - at));
+  return lines;
+}
+
+TEST_F(MountedFileSystemTest, HelpersNeitherOpenNorListAFolderOnFuse) {
+  // Folders on the local disk, where helpers warm, that reach the FUSE file
+  // system through a mount point below them and through a link; and on the
+  // FUSE file system a link out to them, so that a walk that begins on FUSE
+  // starts its helpers below FUSE folders it is still reading.
+  const std::string local = root_ + "/local";
+  test_tree::MakeFolder(local);
+  for (int a = 0; a < 6; ++a) {
+    test_tree::MakeFolder(local + "/l" + std::to_string(a));
+    for (int b = 0; b < 6; ++b) {
+      const std::string folder = local + "/l" + std::to_string(a) + "/m" + std::to_string(b);
+      test_tree::MakeFolder(folder);
+      test_tree::MakeFile(folder + "/f.local" + std::to_string(a));
+    }
+  }
+  test_tree::MakeLink(mount_ + "/on", local + "/into_fuse");
+  const std::string source = root_ + "/source";
+  test_tree::MakeFolder(source);
+  test_tree::MakeFolder(source + "/on");
+  test_tree::MakeDeepTree(source + "/on", 4, "deeper", "f.fuse");
+  for (int a = 0; a < 40; ++a) test_tree::MakeFolder(source + "/on/s" + std::to_string(a));
+  test_tree::MakeLink(local, source + "/on/deeper/out");
+  const std::string log = root_ + "/fuse.log";
+  const std::string why = MountMirror({"--log=" + log}, source);
+  if (!why.empty()) GTEST_SKIP() << why;
+
+  const std::string walk_thread = " " + std::to_string(gettid()) + " ";
+  for (const std::string& top : {root_, mount_}) {
+    const ExtensionSet alone = testing::WalkWithSettings(top, {ReadAheadPolicy::kNever, 0});
+    EXPECT_EQ(testing::WalkWithSettings(top, {ReadAheadPolicy::kAlways, 0}), alone) << top;
+    EXPECT_EQ(testing::WalkWithSettings(top, {ReadAheadPolicy::kAlways, 2}), alone) << top;
+  }
+  const std::vector<std::string> calls = LinesOf(log);
+  EXPECT_FALSE(calls.empty());
+  for (const std::string& call : calls)
+    EXPECT_NE(call.find(walk_thread), std::string::npos) << "a helper's call: " << call;
 }
 
 std::string Repeat(const std::string& text, int times) {

@@ -9,7 +9,7 @@ add_library(tressik_posix_base STATIC
   platform/posix/file_system.cc
   platform/posix/file_system_kind.cc
   platform/posix/folder_identity.cc
-  platform/posix/folder_ids.cc
+  platform/posix/folder_set.cc
   platform/posix/folder_reader.cc
   platform/posix/global_memory.cc
   platform/posix/progress_line.cc

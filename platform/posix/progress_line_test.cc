@@ -23,6 +23,7 @@ namespace {
 class ProgressLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (std::string(SLOW_TREE_FS).empty()) GTEST_SKIP() << "built without libfuse3";
     const std::string why = test_tree::EnterOwnMountNamespace();
     if (!why.empty()) GTEST_SKIP() << why;
     root_ = test_tree::MakeTempFolder();

@@ -32,16 +32,31 @@ bool IsFolderEntry(int fd, const dirent64& record) {
 }
 
 // A folder on another device than the one that listed it may lie on a file
-// system that the walk does not enter, or where warming does not help.
-bool WorthWarming(int fd, dev_t device, std::uint64_t parent_device) {
+// system that the walk does not enter, or where warming does not help. Asked
+// of the folder open as a place only, so that a file system whose listings
+// go to its own process never has one of its folders opened by a helper.
+bool WorthWarming(int place_fd, dev_t device, std::uint64_t parent_device) {
   if (device == parent_device) return true;
-  const FileSystemKind kind = KindOfFileSystem(fd);
+  const FileSystemKind kind = KindOfFileSystem(place_fd);
   return !kind.made_up_by_kernel && kind.keeps_listings;
+}
+
+// Opens the folder at `path` for listing when it is worth warming; its
+// status goes to `status`. -1 otherwise.
+int OpenToWarm(const std::string& path, std::uint64_t parent_device, struct stat& status) {
+  const int place_fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (place_fd < 0) return -1;
+  const int fd =
+      fstat(place_fd, &status) == 0 && WorthWarming(place_fd, status.st_dev, parent_device)
+          ? OpenFolderAt(place_fd, ".")
+          : -1;
+  close(place_fd);
+  return fd;
 }
 
 bool FirstVisit(WarmedFolders& warmed, dev_t device, ino_t inode) {
   std::lock_guard<std::mutex> lock(warmed.mutex);
-  return InsertFolderId(warmed.ids, device, inode);
+  return InsertFolder(warmed.folders, device, inode);
 }
 
 }  // namespace
@@ -49,14 +64,17 @@ bool FirstVisit(WarmedFolders& warmed, dev_t device, ino_t inode) {
 void WarmFolder(const FolderInWalkOrder& entry, WarmedFolders& warmed,
                 std::vector<FolderInWalkOrder>& found, const std::atomic<bool>& stopping) {
   const FolderToWarm& folder = entry.folder;
-  const bool rest = folder.offset != 0;
-  const int fd = OpenFolderAt(AT_FDCWD, folder.path.c_str());
-  if (fd < 0) return;
+  // The rest of a folder the walk is in follows the entry `after`, which the
+  // helper finds in a listing of its own, from the start: it never seeks in
+  // a listing it did not read itself.
+  const bool rest = folder.offset != 0 || !folder.after.empty();
   struct stat status;
-  const bool admitted = fstat(fd, &status) == 0 &&
-                        WorthWarming(fd, status.st_dev, folder.parent_device) &&
-                        (rest || FirstVisit(warmed, status.st_dev, status.st_ino)) &&
-                        (!rest || lseek(fd, static_cast<off_t>(folder.offset), SEEK_SET) >= 0);
+  const int fd = OpenToWarm(folder.path, folder.parent_device, status);
+  if (fd < 0) return;
+  const bool admitted =
+      (rest || FirstVisit(warmed, status.st_dev, status.st_ino)) &&
+      (folder.offset == 0 || lseek(fd, static_cast<off_t>(folder.offset), SEEK_SET) >= 0);
+  bool skipping = !folder.after.empty();
   // The rest of a folder stands where its next subfolder will, and its
   // subfolders follow on from there.
   const std::string prefix =
@@ -70,7 +88,11 @@ void WarmFolder(const FolderInWalkOrder& entry, WarmedFolders& warmed,
     for (ssize_t at = 0; at < got;) {
       const auto* record = reinterpret_cast<const dirent64*>(buffer.data() + at);
       at += record->d_reclen;
-      if (IsDotOrDotDot(record->d_name) || HoldsWildcard(record->d_name) ||
+      if (skipping) {
+        skipping = folder.after != record->d_name;
+        continue;
+      }
+      if (IsDotOrDotDot(record->d_name) || HoldsStarOrQuestionMark(record->d_name) ||
           !IsFolderEntry(fd, *record))
         continue;
       std::string path = folder.path + "/" + record->d_name;

@@ -12,21 +12,25 @@
 #include <vector>
 
 #include "platform/common/read_ahead_pool.h"
-#include "platform/posix/folder_ids.h"
+#include "platform/posix/folder_set.h"
 
 namespace tressik {
 
 // The folders the helpers of one walk have warmed, each warmed once.
 struct WarmedFolders {
   std::mutex mutex;
-  FolderIds ids;  // the helpers' own; never the walk's
+  FolderSet folders;  // by device and inode; the helpers' own, never the walk's
 };
 
 // Opens the folder and reads its listing, which is all the warming there is,
-// unless `warmed` has it already, or it lies on a kernel file system or one
-// whose listings the kernel does not keep, below another file system. Leaves in `found` its
-// subfolders, in the order the walk lists them, and the rest of the folder, when it has more
-// subfolders than a helper takes at once. Ends early once `stopping` is set.
+// unless `warmed` has it already, or it lies, below another file system, on a
+// kernel file system or one whose listings the kernel does not keep: such a
+// folder is never opened for listing. The rest of a folder after the entry
+// `after` comes from a listing of the helper's own, read from the start; a
+// position `offset` is only ever one the helper's own listing gave. Leaves in
+// `found` its subfolders, in the order the walk lists them, and the rest of
+// the folder, when it has more subfolders than a helper takes at once. Ends
+// early once `stopping` is set.
 void WarmFolder(const FolderInWalkOrder& folder, WarmedFolders& warmed,
                 std::vector<FolderInWalkOrder>& found, const std::atomic<bool>& stopping);
 

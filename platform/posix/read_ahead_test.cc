@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <string>
@@ -164,6 +165,24 @@ TEST(DiskWaitsTest, AFastCallOrOneWithoutSleepingIsNoWait) {
     EXPECT_FALSE(ListingShowsDiskWait(1'000, signs));
     EXPECT_FALSE(ListingShowsDiskWait(10'000'000, signs));
   }
+}
+
+TEST(DiskWaitsTest, SlowCallsInWhichTheThreadSleptAreWaitsAfterADozenOrSo) {
+  DiskWaitSigns signs = StartWatchingForDiskWaits();
+  int calls = 0;
+  bool waits = false;
+  while (!waits && calls < 100) {
+    usleep(100);  // the thread sleeps, as in a call that waits for the disk
+    waits = ListingShowsDiskWait(10'000'000, signs);
+    ++calls;
+  }
+  EXPECT_TRUE(waits);
+  EXPECT_GE(calls, 10);
+  EXPECT_LE(calls, 20);
+  // Fast calls in between take the weight down again.
+  for (int call = 0; call < 30; ++call) ListingShowsDiskWait(1'000, signs);
+  usleep(100);
+  EXPECT_FALSE(ListingShowsDiskWait(10'000'000, signs));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
-#include <cstring>
+#include <cwchar>
+
+#include "platform/win32/wide_text.h"
 
 namespace tressik {
 namespace {
@@ -35,12 +37,14 @@ bool OpenClipboardForProgram() {
 }
 
 bool ClipboardHoldsText(const std::string& text) {
+  const std::wstring units = FromAnsiCodePage(text);
   if (!OpenClipboardForProgram()) return false;
   bool holds = false;
-  if (const HANDLE memory = ::GetClipboardData(CF_TEXT)) {
+  if (const HANDLE memory = ::GetClipboardData(CF_UNICODETEXT)) {
     const SIZE_T size = ::GlobalSize(memory);
-    if (const auto* bytes = static_cast<const char*>(::GlobalLock(memory))) {
-      holds = size > text.size() && std::memcmp(bytes, text.c_str(), text.size() + 1) == 0;
+    if (const auto* held = static_cast<const wchar_t*>(::GlobalLock(memory))) {
+      holds = size / sizeof(wchar_t) > units.size() &&
+              std::wmemcmp(held, units.c_str(), units.size() + 1) == 0;
       ::GlobalUnlock(memory);
     }
   }

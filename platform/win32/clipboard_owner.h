@@ -11,7 +11,9 @@ namespace tressik {
 // while another program holds it open. False when it cannot be had.
 bool OpenClipboardForProgram();
 
-// Whether the clipboard holds exactly `text` as its 8-bit text now.
+// Whether the clipboard holds exactly `text`, in the program's code page, as
+// its Unicode text now: the 8-bit text may hold "?" for what the clipboard's
+// code page cannot.
 bool ClipboardHoldsText(const std::string& text);
 
 }  // namespace tressik

@@ -73,6 +73,13 @@ for size in "${sizes[@]}"; do
   [ "$(wc -l <"$work/list$size")" -eq "$size" ] || { echo "fixture of $size lines" >&2; exit 1; }
   inner=$folder
 done
+# A list longer than the box, with an extension that code page 1252 holds
+# and one it does not.
+mkdir -p "$work/ansi"
+(cd "$work/ansi" && seq -f "f.e%03g" 0 97 | xargs touch && touch x.été y.漢)
+{ seq -f "e%03g" 0 97; printf 'été\n漢\n'; } >"$work/list-ansi"
+{ seq -f "e%03g" 0 97; printf '\xe9t\xe9\n?\n'; } >"$work/list-ansi-1252"
+printf 'Tressik.exe "%s"' "$(windows_path "$work/ansi")" >"$work/command-ansi"
 # The folders lie one inside the other; each list is that of its folder.
 for size in "${sizes[@]}"; do
   path=$(find "$work/lines" -type d -name "l$size")
@@ -85,10 +92,12 @@ inside() { # RECT_LINE OUTER_LINE: "name l t r b" each
   [ "$l" -ge "$ol" ] && [ "$t" -ge "$ot" ] && [ "$r" -le "$or" ] && [ "$b" -le "$ob" ]
 }
 
-# run_box NAME COMMAND_FILE EXPECTED_LIST [CLIPBOARD_EXPECTED]: starts the
-# program, probes its box and clicks OK; leaves the box's text in $work/probe.
+# run_box NAME COMMAND_FILE EXPECTED_LIST [CLIPBOARD_EXPECTED [EXPECTED_8_BIT]]:
+# starts the program, probes its box and clicks OK; leaves the box's text in
+# $work/probe. The clipboard's 8-bit text, as a program that is not Unicode
+# reads it in code page 1252, is EXPECTED_8_BIT where given, else the list.
 run_box() {
-  local name=$1 command=$2 expected=$3 copied=${4:-yes}
+  local name=$1 command=$2 expected=$3 copied=${4:-yes} expected_8_bit=${5:-$3}
   printf 'not the report' | xclip -selection clipboard -i
   rm -rf "$work/probe" && mkdir -p "$work/probe"
   timeout 200 wine "$launcher" "$tressik" "$(windows_path "$command")" "$(windows_path "$work")" &
@@ -106,7 +115,7 @@ run_box() {
   inside "$box" "$work_area" || fail "$name: the box [$box] is not inside the work area [$work_area]"
   inside "$ok" "$box" || fail "$name: OK [$ok] is not inside the box [$box]"
   if [ "$copied" = yes ]; then
-    cmp -s "$work/probe/clipboard-text" "$expected" || fail "$name: the clipboard's 8-bit text"
+    cmp -s "$work/probe/clipboard-text" "$expected_8_bit" || fail "$name: the clipboard's 8-bit text"
     cmp -s "$work/probe/clipboard-unicode" "$expected" || fail "$name: the clipboard's Unicode text"
   fi
   read -r _ l t r b <<<"$ok"
@@ -116,19 +125,28 @@ run_box() {
   if [ "$copied" = yes ]; then
     timeout 10 xclip -selection clipboard -o >"$work/pasted" 2>/dev/null || true
     cmp -s "$work/pasted" "$expected" || fail "$name: after the program ended the clipboard holds $(wc -c <"$work/pasted") bytes"
+    if wine "$probe" --clipboard "$(windows_path "$work/probe")"; then
+      cmp -s "$work/probe/clipboard-text" "$expected_8_bit" ||
+        fail "$name: after the program ended the 8-bit text is [$(od -An -tx1 "$work/probe/clipboard-text")]"
+      cmp -s "$work/probe/clipboard-unicode" "$expected" ||
+        fail "$name: after the program ended the Unicode text"
+    else
+      fail "$name: the clipboard cannot be read after the program ended"
+    fi
   fi
   echo "$name: box [$box] in [$work_area], $(wc -l <"$work/probe/text") lines shown"
 }
 
-# check_text NAME TOTAL CLAUSE: the box starts with the list's first line and
-# ends with the line counting the lines not shown.
+# check_text NAME TOTAL CLAUSE [LIST]: the box starts with the first line of
+# the list ($work/listTOTAL by default) and ends with the line counting the
+# lines not shown.
 check_text() {
-  local name=$1 total=$2 clause=$3 shown first last
+  local name=$1 total=$2 clause=$3 list=${4:-$work/list$2} shown first last
   tr -d '\r' <"$work/probe/text" >"$work/probe/lines"
   shown=$(($(wc -l <"$work/probe/lines") + 1))
   first=$(head -n 1 "$work/probe/lines")
   last=$(tail -n 1 "$work/probe/lines")
-  [ "$first" = "$(head -n 1 "$work/list$total")" ] || fail "$name: the box starts with [$first]"
+  [ "$first" = "$(head -n 1 "$list")" ] || fail "$name: the box starts with [$first]"
   [ "$last" = "… and $((total - shown + 1)) more: $clause" ] || fail "$name: the box ends with [$last]"
 }
 
@@ -139,6 +157,12 @@ for screen in 1280x800 1920x1080; do
     check_text "$size lines on $screen" "$size" "the whole list is on the clipboard"
   done
   if [ "$screen" = 1280x800 ]; then
+    # The program's UTF-8 list goes on as 8-bit text in the code page of
+    # the clipboard's locale, 1252: "?" for what that cannot hold.
+    run_box "8-bit text in code page 1252" "$work/command-ansi" "$work/list-ansi" yes \
+      "$work/list-ansi-1252"
+    check_text "8-bit text in code page 1252" 100 "the whole list is on the clipboard" \
+      "$work/list-ansi"
     # Another program holds the clipboard while the copy is tried.
     for hold in 200 5000; do
       rm -f "$work/ready"
@@ -180,9 +204,11 @@ long_names_on_ntfs() {
   mkdir -p "$deep"
   touch "$deep/at.end"
   printf 'deep\nend\n%s\n' "$cjk" >"$work/list-ntfs"
+  # Code page 1252 holds none of the 100 characters.
+  printf 'deep\nend\n%s\n' "$(printf '?%.0s' $(seq 100))" >"$work/list-ntfs-1252"
   printf 'Tressik.exe %s' "$(windows_path "$ntfs")" >"$work/command-ntfs"
   start_session 1280x800
-  run_box "long names on NTFS" "$work/command-ntfs" "$work/list-ntfs"
+  run_box "long names on NTFS" "$work/command-ntfs" "$work/list-ntfs" yes "$work/list-ntfs-1252"
   stop_session
   umount "$ntfs" && ntfs=
 }

@@ -31,13 +31,14 @@ find_box() {
   done
 }
 
-# run_case NAME FOLDER: starts Tressik.exe with the bytes of
-# $work/command_line as its whole command line and FOLDER as its current
-# folder, and expects the bytes of $work/expected on the clipboard.
+# run_case NAME FOLDER [PROGRAM]: starts PROGRAM (Tressik.exe by default)
+# with the bytes of $work/command_line as its whole command line and FOLDER as
+# its current folder, and expects the bytes of $work/expected on the
+# clipboard.
 run_case() {
-  local name=$1 folder=$2
+  local name=$1 folder=$2 program=${3:-$tressik}
   printf 'not the report' | xclip -selection clipboard -i
-  timeout 90 wine "$launcher" "$tressik" "$(windows_path "$work/command_line")" \
+  timeout 90 wine "$launcher" "$program" "$(windows_path "$work/command_line")" \
     "$(windows_path "$folder")" &
   local pid=$! window exit_code=0
   window=$(find_box)
@@ -168,10 +169,13 @@ uni="$work/uni"
 mkdir -p "$uni/drop/..＼outside" "$uni/outside" "$uni/names/漢字" "$uni/names/Ādir.bf" "$uni/w"
 touch "$uni/drop/..＼outside/inside.ok" "$uni/outside/s.leak" "$uni/names/漢字/inner.cjk" \
   "$uni/names/Ādir.bf/in" "$uni/names/x.été" "$uni/a＂ b.qq" "$uni/w/a.txt" "$uni/w/README"
+mkdir -p "$uni/日本" "$uni/x.漢"
+touch "$uni/日本/c.cpp" "$uni/x.漢/in"
 unicode_rows=(
   "Tressik.exe $(windows_path "$uni/drop")|ok"
   "Tressik.exe $(windows_path "$uni/names")|bf\\in cjk été"
   "Tressik.exe $(windows_path "$uni/names/漢字")|cjk"
+  "Tressik.exe $(windows_path "$uni/x.漢")|漢\\in"
   "Tressik.exe \"$(windows_path "$uni/a＂ b.qq")\"|qq"
   "Tressik.exe $(windows_path "$uni/w/a>txt") $(windows_path "$uni/w/READM<") $(windows_path "$uni/w/a\"txt")|"
 )
@@ -180,6 +184,33 @@ for row in "${unicode_rows[@]}"; do
   # shellcheck disable=SC2086
   report_of ${row#*|} >"$work/expected"
   run_case "names [${row%%|*}]" "$uni"
+done
+
+# As on Windows before 10 version 1903, which does not read the UTF-8 code
+# page in the manifest: a copy of the program whose manifest has a comment of
+# the same length in its place runs in code page 1252. A dropped path that
+# the code page cannot spell is walked all the same; a character of the list
+# that it cannot hold is "?".
+legacy="$work/Legacy.exe"
+python3 - "$tressik" "$legacy" <<'PY'
+import re, sys
+program = open(sys.argv[1], "rb").read()
+setting = re.search(rb"<activeCodePage [^>]*>UTF-8</activeCodePage>", program).group(0)
+comment = b"<!--" + b" " * (len(setting) - 7) + b"-->"
+open(sys.argv[2], "wb").write(program.replace(setting, comment))
+PY
+legacy_rows=(
+  "Tressik.exe $(windows_path "$uni/日本")|cpp"
+  "Tressik.exe $(windows_path "$uni/日本/c.cpp")|cpp"
+  "Tressik.exe \"$(windows_path "$uni/日本")\" $(windows_path "$uni/x.漢")|?\\in cpp"
+)
+for row in "${legacy_rows[@]}"; do
+  printf '%s' "${row%%|*}" >"$work/command_line"
+  set -f # "?" is a character of the list here
+  # shellcheck disable=SC2086
+  report_of ${row#*|} >"$work/expected"
+  set +f
+  run_case "code page 1252 [${row%%|*}]" "$uni" "$legacy"
 done
 
 [ "$failures" -eq 0 ] || { echo "$failures case(s) failed" >&2; exit 1; }

@@ -12,10 +12,14 @@
 // record; that of a path named on its own is the lookup of the path as one
 // entry, or, for a root, what GetDriveTypeW makes of it.
 //
-// Within one named path each folder is listed once, by its volume and file
-// ID, however many links lead to it: a cycle or a web of junctions ends at
-// once. An ordinary folder's ID comes with its parent's listing; only a
-// folder reached through a link is asked for its own.
+// Within one named path each folder is listed once, by its key
+// (folder_identity.h), however many links lead to it: a cycle or a web of
+// junctions ends at once. An ordinary folder's ID comes with its parent's
+// listing; a folder reached through a link is asked for its own. Each folder
+// reached through a link, or named, asks first for the records of Windows 8
+// and later, which carry the 128-bit IDs that ReFS needs; an ordinary folder
+// asks for the records its parent's listing had, since it lies on the same
+// volume.
 #include "platform/file_system.h"
 
 #include <windows.h>
@@ -29,6 +33,7 @@
 #include <vector>
 
 #include "platform/common/walk_settings.h"
+#include "platform/win32/folder_identity.h"
 #include "platform/win32/folder_listing.h"
 #include "platform/win32/named_paths.h"
 #include "platform/win32/read_ahead.h"
@@ -39,12 +44,12 @@ namespace {
 
 // What the searches of one named path share.
 struct Walk {
-  explicit Walk(ReadAheadPolicy policy) : warming(policy) {}
+  Walk(ReadAheadPolicy policy, const FolderQueries& system) : queries(system), warming(policy) {}
   // The innermost open folder's path in the extended-length form; each open
   // folder's own is the part of it that its search remembers the size of.
   std::wstring path;
-  std::set<FileIdentity> listed;
-  bool extended_listing = true;  // until a listing shows the system lacks it
+  std::set<FolderKey> listed;
+  const FolderQueries& queries;
   ListingBuffer buffer;
   WalkWarming warming;
 };
@@ -56,7 +61,7 @@ struct FolderSearch {
   Walk* walk = nullptr;
   std::unique_ptr<Walk> own_walk;  // only the search of the named folder has it
   std::size_t path_size = 0;       // of this folder's path in walk->path
-  FileIdentity id;
+  FolderKey key;
   FolderListing listing;
   ListedEntry last;       // the entry delivered last; its name lives in `listing`
   std::string last_name;  // and that name as the walk has it
@@ -90,8 +95,10 @@ PathStatus StatusOfRoot(const std::wstring& full) {
 // The entry's times are not looked at: a file whose times no calendar date
 // can show (set before 1601 on a share, say) is a file all the same.
 PathStatus StatusOfNamedPath(const std::string& path) {
-  if (path.empty() || HoldsWildcard(path) || IsBareDrive(path)) return PathStatus::kFailed;
-  const std::wstring full = FullPathOf(FromAnsiCodePage(path));
+  if (path.empty() || IsBareDrive(path)) return PathStatus::kFailed;
+  const std::wstring named = WideFormOfNamedPath(path);
+  if (HoldsLookupWildcard(named)) return PathStatus::kFailed;
+  const std::wstring full = FullPathOf(named);
   if (full.empty()) return PathStatus::kFailed;
   if (IsDriveRoot(full) || IsShareRoot(full)) return StatusOfRoot(full);
   if (EndsInSeparator(full)) return PathStatus::kFailed;
@@ -148,7 +155,7 @@ bool SetFolderPath(const std::string& folder, FolderSearch& search) {
     // Only a folder is opened: never a file, which would be opened for its
     // data.
     if (StatusOfNamedPath(folder) != PathStatus::kFolder) return false;
-    const std::wstring full = FullPathOf(FromAnsiCodePage(folder));
+    const std::wstring full = FullPathOf(WideFormOfNamedPath(folder));
     if (full.empty()) return false;
     walk.path = ExtendedLengthForm(full);
   } else {
@@ -160,16 +167,29 @@ bool SetFolderPath(const std::string& folder, FolderSearch& search) {
   return true;
 }
 
-// The folder's identity: an ordinary folder's came with its parent's listing;
-// a named folder, and one reached through a link, are asked.
-FileIdentity IdentityOfFolder(const FolderSearch& search) {
+bool ReachedThroughLink(const FolderSearch& search) {
+  return search.parent != nullptr && LeadsElsewhere(search.parent->last);
+}
+
+// The records to ask for first: an ordinary folder's volume is its parent's.
+RecordKind FirstRecordKind(const FolderSearch& search) {
+  if (search.parent == nullptr || ReachedThroughLink(search)) return RecordKind::kExtended;
+  return search.parent->listing.kind;
+}
+
+// Whether the folder is listed now: not when this walk has listed it before,
+// and not when it cannot be known again and a link led to it.
+bool IsFolderToList(FolderSearch& search) {
+  Walk& walk = *search.walk;
   const FolderSearch* parent = search.parent;
-  if (parent == nullptr || LeadsElsewhere(parent->last)) return IdentityOf(search.listing.handle);
-  return {parent->id.volume, parent->last.id_high, parent->last.id_low};
+  search.key = KeyOfFolder(search.listing.handle, parent != nullptr ? &parent->key : nullptr,
+                           parent != nullptr ? &parent->last : nullptr, walk.queries);
+  if (!IsKnown(search.key)) return !ReachedThroughLink(search);
+  return walk.listed.insert(search.key).second;
 }
 
 FolderSearch* StartSearch(const std::string& pattern, FolderEntry& first, FolderSearch* parent,
-                          const WalkSettings& settings) {
+                          const WalkSettings& settings, const FolderQueries& queries) {
   // A pattern without the suffix would name entries by wildcard, not a folder.
   if (!EndsWithPatternSuffix(pattern)) return nullptr;
   const std::string folder = pattern.substr(0, pattern.size() - kPatternSuffixSize);
@@ -178,17 +198,16 @@ FolderSearch* StartSearch(const std::string& pattern, FolderEntry& first, Folder
     search->parent = parent;
     search->walk = parent->walk;
   } else {
-    search->own_walk = std::make_unique<Walk>(settings.read_ahead);
+    search->own_walk = std::make_unique<Walk>(settings.read_ahead, queries);
     search->walk = search->own_walk.get();
   }
   if (!SetFolderPath(folder, *search)) return nullptr;
   Walk& walk = *search->walk;
   const auto started = std::chrono::steady_clock::now();
-  if (!OpenListing(walk.path, walk.extended_listing, walk.buffer, search->listing)) return nullptr;
-  walk.extended_listing = search->listing.extended;
-  search->id = IdentityOfFolder(*search);
-  const bool listed_before = IsKnown(search->id) && !walk.listed.insert(search->id).second;
-  if (listed_before || !DeliverNextEntry(*search, first)) {
+  if (!OpenListing(walk.path, FirstRecordKind(*search), walk.buffer, search->listing,
+                   walk.queries.list_folder))
+    return nullptr;
+  if (!IsFolderToList(*search) || !DeliverNextEntry(*search, first)) {
     CloseListing(search->listing);
     return nullptr;
   }
@@ -209,12 +228,17 @@ PathStatus QueryPathStatus(const std::string& path, FolderSearch* parent) {
 
 FolderSearch* StartFolderSearch(const std::string& pattern, FolderEntry& first,
                                 FolderSearch* parent) {
-  return StartSearch(pattern, first, parent, WalkSettings());
+  return StartSearch(pattern, first, parent, WalkSettings(), SystemFolderQueries());
 }
 
 FolderSearch* StartWalkSearch(const std::string& pattern, FolderEntry& first,
                               const WalkSettings& settings) {
-  return StartSearch(pattern, first, nullptr, settings);
+  return StartSearch(pattern, first, nullptr, settings, SystemFolderQueries());
+}
+
+FolderSearch* StartWalkSearch(const std::string& pattern, FolderEntry& first,
+                              const WalkSettings& settings, const FolderQueries& queries) {
+  return StartSearch(pattern, first, nullptr, settings, queries);
 }
 
 bool ContinueFolderSearch(FolderSearch& search, FolderEntry& next) {

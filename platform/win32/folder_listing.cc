@@ -2,8 +2,6 @@
 #include "platform/win32/folder_listing.h"
 
 #include <cstddef>
-#include <cstring>
-#include <tuple>
 
 namespace tressik {
 namespace {
@@ -17,44 +15,33 @@ std::uint64_t LittleEndian64(const unsigned char* bytes) {
   return value;
 }
 
-template <typename Record>
-std::size_t RecordEnd(const Record& record) {
-  return offsetof(Record, FileName) + record.FileNameLength;
-}
-
-// The size of the records a call delivered: up to the end of the last one.
-template <typename Record>
-std::size_t RecordsSize(const unsigned char* records) {
-  std::size_t at = 0;
-  for (;;) {
-    const auto& record = *reinterpret_cast<const Record*>(records + at);
-    if (record.NextEntryOffset == 0) return at + RecordEnd(record);
-    at += record.NextEntryOffset;
-  }
-}
-
 bool IsUnsupportedClass(DWORD error) {
   return error == ERROR_INVALID_PARAMETER || error == ERROR_INVALID_LEVEL ||
          error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION;
 }
 
-// Fills `listing.records` with the next call's records; false at the end.
+FILE_INFO_BY_HANDLE_CLASS ClassOf(RecordKind kind) {
+  return kind == RecordKind::kExtended ? FileIdExtdDirectoryInfo : FileIdBothDirectoryInfo;
+}
+
+// Fills `listing.records` with the next call's records; false at the end,
+// and where the records are not what the call should have delivered.
 bool ReadRecords(FolderListing& listing, ListingBuffer& buffer, bool first_call) {
   buffer.resize(kListingBufferSize);
-  for (;;) {
-    const FILE_INFO_BY_HANDLE_CLASS kind =
-        listing.extended ? FileIdExtdDirectoryInfo : FileIdBothDirectoryInfo;
-    if (::GetFileInformationByHandleEx(listing.handle, kind, buffer.data(),
-                                       static_cast<DWORD>(buffer.size())))
-      break;
-    if (!(first_call && listing.extended && IsUnsupportedClass(::GetLastError()))) {
+  while (!listing.call(listing.handle, ClassOf(listing.kind), buffer.data(),
+                       static_cast<DWORD>(buffer.size()))) {
+    if (!(first_call && listing.kind == RecordKind::kExtended &&
+          IsUnsupportedClass(::GetLastError()))) {
       listing.ended = true;
       return false;
     }
-    listing.extended = false;
+    listing.kind = RecordKind::kBoth;
   }
-  const std::size_t size = listing.extended ? RecordsSize<FILE_ID_EXTD_DIR_INFO>(buffer.data())
-                                            : RecordsSize<FILE_ID_BOTH_DIR_INFO>(buffer.data());
+  const std::size_t size = DeliveredSize(listing.kind, buffer.data(), buffer.size());
+  if (size == 0) {
+    listing.ended = true;
+    return false;
+  }
   // Only what was delivered is kept while the walk goes deeper, so that a
   // deep walk does not hold a whole buffer at every level.
   listing.records.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size));
@@ -62,32 +49,7 @@ bool ReadRecords(FolderListing& listing, ListingBuffer& buffer, bool first_call)
   return true;
 }
 
-void ReadExtendedRecord(const FILE_ID_EXTD_DIR_INFO& record, ListedEntry& entry) {
-  entry.name = {record.FileName, record.FileNameLength / sizeof(WCHAR)};
-  entry.attributes = record.FileAttributes;
-  entry.reparse_tag = record.ReparsePointTag;
-  entry.id_low = LittleEndian64(record.FileId.Identifier);
-  entry.id_high = LittleEndian64(record.FileId.Identifier + 8);
-}
-
-// In these records a reparse point's tag stands where the size of its
-// extended attributes would.
-void ReadBothRecord(const FILE_ID_BOTH_DIR_INFO& record, ListedEntry& entry) {
-  entry.name = {record.FileName, record.FileNameLength / sizeof(WCHAR)};
-  entry.attributes = record.FileAttributes;
-  entry.reparse_tag =
-      (record.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? record.EaSize : 0;
-  entry.id_low = static_cast<std::uint64_t>(record.FileId.QuadPart);
-  entry.id_high = 0;
-}
-
 }  // namespace
-
-bool IsKnown(const FileIdentity& id) { return id.high != 0 || id.low != 0; }
-
-bool operator<(const FileIdentity& a, const FileIdentity& b) {
-  return std::tie(a.volume, a.high, a.low) < std::tie(b.volume, b.high, b.low);
-}
 
 bool IsNameSurrogateTag(DWORD tag) { return (tag & kNameSurrogateBit) != 0; }
 
@@ -100,13 +62,20 @@ bool LeadsElsewhere(const ListedEntry& entry) {
          (entry.reparse_tag == 0 || IsNameSurrogateTag(entry.reparse_tag));
 }
 
-bool OpenListing(const std::wstring& path, bool extended, ListingBuffer& buffer,
-                 FolderListing& listing) {
+BOOL SystemListingCall(HANDLE folder, FILE_INFO_BY_HANDLE_CLASS kind, void* buffer, DWORD size) {
+  return ::GetFileInformationByHandleEx(folder, kind, buffer, size);
+}
+
+bool OpenListing(const std::wstring& path, RecordKind kind, ListingBuffer& buffer,
+                 FolderListing& listing, ListingCall call) {
   listing = FolderListing();
-  listing.extended = extended;
-  listing.handle = ::CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  listing.kind = kind;
+  listing.call = call;
+  // The older identity query needs the right to read attributes.
+  const DWORD access = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+  listing.handle =
+      ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (listing.handle == INVALID_HANDLE_VALUE) return false;
   ReadRecords(listing, buffer, true);
   return true;
@@ -116,19 +85,12 @@ bool NextEntry(FolderListing& listing, ListingBuffer& buffer, ListedEntry& entry
   if (listing.next >= listing.records.size() &&
       (listing.ended || !ReadRecords(listing, buffer, false)))
     return false;
-  const unsigned char* record = listing.records.data() + listing.next;
-  std::size_t step = 0;
-  if (listing.extended) {
-    const auto& extended = *reinterpret_cast<const FILE_ID_EXTD_DIR_INFO*>(record);
-    ReadExtendedRecord(extended, entry);
-    step = extended.NextEntryOffset;
-  } else {
-    const auto& both = *reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(record);
-    ReadBothRecord(both, entry);
-    step = both.NextEntryOffset;
-  }
-  listing.next = step == 0 ? listing.records.size() : listing.next + step;
-  return true;
+  if (ReadRecord(listing.kind, listing.records.data(), listing.records.size(), listing.next, entry,
+                 listing.next))
+    return true;
+  listing.ended = true;
+  listing.records.clear();
+  return false;
 }
 
 void CloseListing(FolderListing& listing) {
@@ -150,6 +112,21 @@ FileIdentity IdentityOf(HANDLE folder) {
   id.volume = older.dwVolumeSerialNumber;
   id.low = static_cast<std::uint64_t>(older.nFileIndexHigh) << 32 | older.nFileIndexLow;
   return id;
+}
+
+std::wstring FinalPathOf(HANDLE folder) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const DWORD size =
+        ::GetFinalPathNameByHandleW(folder, path.data(), static_cast<DWORD>(path.size()), 0);
+    if (size == 0) return {};
+    if (size < path.size()) {
+      path.resize(size);
+      return path;
+    }
+    path.resize(size);  // room for the path and its NUL
+  }
+  return {};
 }
 
 }  // namespace tressik

@@ -6,24 +6,12 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "platform/win32/listing_records.h"
+
 namespace tressik {
-
-// A folder or file by its volume's serial number and its file ID, 128 bits
-// wide as ReFS has them; a 64-bit ID takes the low half. All zero when the
-// system does not tell.
-struct FileIdentity {
-  std::uint64_t volume = 0;
-  std::uint64_t high = 0;
-  std::uint64_t low = 0;
-};
-
-bool IsKnown(const FileIdentity& id);
-bool operator<(const FileIdentity& a, const FileIdentity& b);
 
 // Whether a reparse tag marks a name surrogate: an entry that stands for
 // another entry elsewhere (a junction, a symbolic link, a volume mount
@@ -31,26 +19,24 @@ bool operator<(const FileIdentity& a, const FileIdentity& b);
 // entries they seem.
 bool IsNameSurrogateTag(DWORD tag);
 
-// One entry as listed. `name` lives in the listing's records until the next
-// entry is read.
-struct ListedEntry {
-  std::wstring_view name;
-  DWORD attributes = 0;
-  DWORD reparse_tag = 0;  // 0 where the listing does not tell
-  std::uint64_t id_high = 0;
-  std::uint64_t id_low = 0;
-};
-
 bool IsFolder(const ListedEntry& entry);
 // A folder or file that leads elsewhere: a name surrogate, or a reparse point
 // whose tag the listing does not tell (Wine lists symbolic links so).
 bool LeadsElsewhere(const ListedEntry& entry);
 
+// The call that fills a listing's buffer with records: the system's
+// GetFileInformationByHandleEx, or a stand-in that delivers records as
+// another system would.
+using ListingCall = BOOL (*)(HANDLE folder, FILE_INFO_BY_HANDLE_CLASS kind, void* buffer,
+                             DWORD size);
+BOOL SystemListingCall(HANDLE folder, FILE_INFO_BY_HANDLE_CLASS kind, void* buffer, DWORD size);
+
 // An open listing. `records` holds what the last call delivered and `next`
 // the offset of the record to read next.
 struct FolderListing {
   HANDLE handle = INVALID_HANDLE_VALUE;
-  bool extended = true;  // records with 128-bit IDs and reparse tags
+  ListingCall call = SystemListingCall;
+  RecordKind kind = RecordKind::kExtended;
   bool ended = false;
   std::vector<unsigned char> records;
   std::size_t next = 0;
@@ -61,19 +47,25 @@ constexpr std::size_t kListingBufferSize = 64 * 1024;
 using ListingBuffer = std::vector<unsigned char>;
 
 // Opens the folder at `path` (an extended-length form) for listing, through
-// links, and reads its first records. `extended` says which records to ask
-// for first; where the system has no such records, the listing asks for the
-// others. False when the folder cannot be opened; there is then nothing to
-// close.
-bool OpenListing(const std::wstring& path, bool extended, ListingBuffer& buffer,
-                 FolderListing& listing);
+// links, and for the queries of its identity, and reads its first records.
+// `kind` says which records to ask for first; where the folder's volume has
+// no such records, the listing asks for the older ones. False when the
+// folder cannot be opened; there is then nothing to close.
+bool OpenListing(const std::wstring& path, RecordKind kind, ListingBuffer& buffer,
+                 FolderListing& listing, ListingCall call = SystemListingCall);
 
 // Reads the next entry; false at the end of the folder and on any error.
 bool NextEntry(FolderListing& listing, ListingBuffer& buffer, ListedEntry& entry);
 
 void CloseListing(FolderListing& listing);
 
-// The identity of the open folder, asked of the system.
+// The identity of the open folder, asked of the system: the 128-bit ID where
+// the system has the query, else the 64-bit one. Unknown where neither
+// answers.
 FileIdentity IdentityOf(HANDLE folder);
+
+// The folder's path as the system resolves it, links followed; "" where it
+// cannot tell.
+std::wstring FinalPathOf(HANDLE folder);
 
 }  // namespace tressik

@@ -46,7 +46,7 @@ TEST(FolderListing, TakesOnlyNameSurrogatesForLinks) {
 TEST(FolderListing, DeliversEveryEntryOnceAcrossCalls) {
   ListingBuffer buffer;
   FolderListing listing;
-  ASSERT_TRUE(OpenListing(L"\\\\?\\T:\\many", true, buffer, listing));
+  ASSERT_TRUE(OpenListing(L"\\\\?\\T:\\many", RecordKind::kExtended, buffer, listing));
   std::multiset<std::wstring> names;
   ListedEntry entry;
   while (NextEntry(listing, buffer, entry)) names.insert(std::wstring(entry.name));
@@ -54,7 +54,7 @@ TEST(FolderListing, DeliversEveryEntryOnceAcrossCalls) {
   EXPECT_EQ(names.size(), 2002u);  // 2,000 names of 100 characters, "." and ".."
   EXPECT_EQ(names.count(std::wstring(96, L'n') + L"0042"), 1u);
 
-  ASSERT_TRUE(OpenListing(L"\\\\?\\T:\\", true, buffer, listing));
+  ASSERT_TRUE(OpenListing(L"\\\\?\\T:\\", RecordKind::kExtended, buffer, listing));
   std::map<std::wstring, ListedEntry> root;
   while (NextEntry(listing, buffer, entry)) root[std::wstring(entry.name)] = entry;
   const FileIdentity root_id = IdentityOf(listing.handle);
@@ -63,7 +63,7 @@ TEST(FolderListing, DeliversEveryEntryOnceAcrossCalls) {
   EXPECT_FALSE(LeadsElsewhere(root[L"My.Docs"]));
   EXPECT_TRUE(LeadsElsewhere(root[L"linked.dir"]));
 
-  ASSERT_TRUE(OpenListing(L"\\\\?\\T:\\linked.dir", true, buffer, listing));
+  ASSERT_TRUE(OpenListing(L"\\\\?\\T:\\linked.dir", RecordKind::kExtended, buffer, listing));
   const FileIdentity target = IdentityOf(listing.handle);
   CloseListing(listing);
   EXPECT_TRUE(IsKnown(target));
@@ -75,7 +75,7 @@ TEST(FolderListing, DeliversEveryEntryOnceAcrossCalls) {
 TEST(FolderListing, OpensNothingMissing) {
   ListingBuffer buffer;
   FolderListing listing;
-  EXPECT_FALSE(OpenListing(L"\\\\?\\T:\\missing", true, buffer, listing));
+  EXPECT_FALSE(OpenListing(L"\\\\?\\T:\\missing", RecordKind::kExtended, buffer, listing));
 }
 
 }  // namespace

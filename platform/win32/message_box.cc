@@ -7,6 +7,11 @@
 // is measured with the font it draws with: the message font of
 // SystemParametersInfo, at the monitor's DPI; the lines that fit the work
 // area are shown, and OK stays on the screen whatever the list.
+//
+// The box goes to the monitor the pointer is on (where the files were
+// dropped) before it is measured and shown, and is laid out again whenever
+// it comes to a monitor of another DPI, in the place of the dialog
+// manager's scaling, which would stretch it past the work area.
 #include "platform/message_box.h"
 
 #include <windows.h>
@@ -14,6 +19,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/win32/box_layout.h"
 #include "platform/win32/box_text.h"
 #include "platform/win32/clipboard_owner.h"
 #include "platform/win32/wide_text.h"
@@ -113,18 +119,35 @@ SIZE FrameSize(HWND box, UINT dpi) {
   return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-// The work area of the monitor the pointer is on: where the files were
-// dropped.
-RECT WorkArea() {
+// The monitor the pointer is on: where the files were dropped.
+HMONITOR MonitorUnderPointer() {
   POINT pointer{0, 0};
   ::GetCursorPos(&pointer);
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  if (::GetMonitorInfoW(::MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY), &monitor))
-    return monitor.rcWork;
+  return ::MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY);
+}
+
+RECT WorkAreaOf(HMONITOR monitor) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (::GetMonitorInfoW(monitor, &info)) return info.rcWork;
   RECT area{0, 0, 640, 480};
   ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
   return area;
+}
+
+// Puts the box on `monitor`, so that it takes that monitor's DPI.
+void MoveOnto(HWND box, HMONITOR monitor) {
+  const RECT area = WorkAreaOf(monitor);
+  ::SetWindowPos(box, nullptr, area.left, area.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The dialog manager would scale the box and its font when its DPI changes
+// (Windows 10 version 1703 and later); the box lays itself out instead.
+void LeaveDpiChangesToTheBox(HWND box) {
+  constexpr int kDisableAll = 1;
+  if (const auto set_behavior = Lookup<BOOL(WINAPI*)(HWND, int, int)>("SetDialogDpiChangeBehavior"))
+    set_behavior(box, kDisableAll, kDisableAll);
 }
 
 int TextWidth(HDC dc, std::wstring_view text) {
@@ -133,67 +156,71 @@ int TextWidth(HDC dc, std::wstring_view text) {
   return size.cx;
 }
 
-// Sizes and places the box, its text and its button, all in pixels: margins
-// of one line's height, the OK button below the text, the whole centred in
-// the work area.
-void LayOut(HWND box, BoxContent& content) {
-  const UINT dpi = DpiOf(box);
+// Measures the box on `monitor` with the message font at `dpi` and lays it
+// out (box_layout.h), centred on the monitor, or near `moved_to`.
+void LayOut(HWND box, BoxContent& content, HMONITOR monitor, UINT dpi, const POINT* moved_to) {
+  const HFONT previous_font = content.font;
   content.font = MessageFont(dpi);
   const HWND text = ::GetDlgItem(box, kTextId);
   const HWND ok = ::GetDlgItem(box, IDOK);
   for (HWND control : {text, ok})
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(content.font), FALSE);
+  if (previous_font != nullptr) ::DeleteObject(previous_font);
   const HDC dc = ::GetDC(box);
   const HGDIOBJ previous =
       ::SelectObject(dc, content.font != nullptr ? static_cast<HGDIOBJ>(content.font)
                                                  : ::GetStockObject(DEFAULT_GUI_FONT));
-  TEXTMETRICW metrics{};
-  ::GetTextMetricsW(dc, &metrics);
-  const int line = std::max<int>(metrics.tmHeight, 1);
-  const int margin = line;
-  const int button_height = line * 7 / 4 + 2;
-  const int button_width = std::max(TextWidth(dc, L"OK") + 2 * line, 6 * line);
-  const RECT area = WorkArea();
-  const SIZE frame = FrameSize(box, dpi);
-  const int area_width = static_cast<int>(area.right - area.left);
-  const int area_height = static_cast<int>(area.bottom - area.top);
-
-  BoxRoom room;
-  room.lines = (area_height - static_cast<int>(frame.cy) - 3 * margin - button_height) / line;
-  room.width = std::max(area_width * 3 / 4 - static_cast<int>(frame.cx) - 2 * margin, button_width);
-  const std::vector<std::wstring> lines = FitReportLines(
-      FromAnsiCodePage(content.report), room,
-      [dc](std::wstring_view shown) { return TextWidth(dc, shown); },
-      [&content] { return ClipboardHoldsText(content.report); });
-  std::wstring shown;
-  int text_width = 0;
-  for (const std::wstring& each : lines) {
-    if (!shown.empty()) shown += L"\r\n";
-    shown += each;
-    text_width = std::max(text_width, TextWidth(dc, each));
-  }
+  TEXTMETRICW font{};
+  ::GetTextMetricsW(dc, &font);
+  BoxMetrics metrics;
+  metrics.line_height = font.tmHeight;
+  metrics.width_of = [dc](std::wstring_view line) { return TextWidth(dc, line); };
+  metrics.frame = FrameSize(box, dpi);
+  metrics.work_area = WorkAreaOf(monitor);
+  const BoxLayout layout = LayOutBox(
+      FromAnsiCodePage(content.report), metrics,
+      [&content] { return ClipboardHoldsText(content.report); }, moved_to);
   ::SelectObject(dc, previous);
   ::ReleaseDC(box, dc);
 
-  const int text_height = static_cast<int>(lines.size()) * line;
-  const int client_width = std::max(text_width, button_width) + 2 * margin;
-  const int client_height = margin + text_height + margin + button_height + margin;
+  std::wstring shown;
+  for (const std::wstring& each : layout.lines) {
+    if (!shown.empty()) shown += L"\r\n";
+    shown += each;
+  }
   ::SetWindowTextW(text, shown.c_str());
-  ::MoveWindow(text, margin, margin, text_width, text_height, FALSE);
-  ::MoveWindow(ok, (client_width - button_width) / 2, 2 * margin + text_height, button_width,
-               button_height, FALSE);
-  const int width = client_width + frame.cx;
-  const int height = client_height + frame.cy;
-  ::MoveWindow(box, area.left + std::max((area_width - width) / 2, 0),
-               area.top + std::max((area_height - height) / 2, 0), width, height, FALSE);
+  const auto move = [](HWND window, const RECT& place) {
+    ::MoveWindow(window, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 FALSE);
+  };
+  move(text, layout.text);
+  move(ok, layout.ok);
+  move(box, layout.box);
+  ::InvalidateRect(box, nullptr, TRUE);
 }
 
 INT_PTR CALLBACK BoxProcedure(HWND box, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_INITDIALOG:
-      LayOut(box, *reinterpret_cast<BoxContent*>(lparam));
+    case WM_INITDIALOG: {
+      ::SetWindowLongPtrW(box, DWLP_USER, lparam);
+      LeaveDpiChangesToTheBox(box);
+      const HMONITOR monitor = MonitorUnderPointer();
+      MoveOnto(box, monitor);
+      LayOut(box, *reinterpret_cast<BoxContent*>(lparam), monitor, DpiOf(box), nullptr);
       ::MessageBeep(MB_OK);
       return TRUE;  // the focus goes to OK
+    }
+    case WM_DPICHANGED: {
+      // Where the system would put the box at its new DPI: as near there
+      // as the new monitor's work area allows.
+      auto* content = reinterpret_cast<BoxContent*>(::GetWindowLongPtrW(box, DWLP_USER));
+      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+      if (content == nullptr || suggested == nullptr) return FALSE;
+      const POINT moved_to{suggested->left, suggested->top};
+      LayOut(box, *content, ::MonitorFromRect(suggested, MONITOR_DEFAULTTONEAREST), HIWORD(wparam),
+             &moved_to);
+      return TRUE;
+    }
     case WM_COMMAND:
       if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) ::EndDialog(box, IDOK);
       return TRUE;

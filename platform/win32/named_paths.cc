@@ -3,15 +3,42 @@
 
 #include <windows.h>
 
+#include <map>
+
+#include "platform/win32/wide_text.h"
+
 namespace tressik {
 namespace {
 
 bool IsSeparator(wchar_t unit) { return unit == L'\\' || unit == L'/'; }
 
+// The command line's paths by their spelling in the code page; "" for a
+// spelling that two of them share.
+std::map<std::string, std::wstring>& CommandLinePaths() {
+  static std::map<std::string, std::wstring> paths;
+  return paths;
+}
+
 }  // namespace
 
-bool HoldsWildcard(std::string_view path) {
-  return path.find_first_of("*?<>\"") != std::string_view::npos;
+bool HoldsLookupWildcard(std::wstring_view path) {
+  return path.find_first_of(L"*?<>\"") != std::wstring_view::npos;
+}
+
+void RememberCommandLinePaths(const std::vector<std::wstring>& paths) {
+  std::map<std::string, std::wstring>& remembered = CommandLinePaths();
+  remembered.clear();
+  for (const std::wstring& path : paths) {
+    const auto [at, added] = remembered.emplace(ToAnsiCodePage(path), path);
+    if (!added && at->second != path) at->second.clear();
+  }
+}
+
+std::wstring WideFormOfNamedPath(const std::string& path) {
+  const std::map<std::string, std::wstring>& remembered = CommandLinePaths();
+  const auto found = remembered.find(path);
+  if (found != remembered.end() && !found->second.empty()) return found->second;
+  return FromAnsiCodePage(path);
 }
 
 bool IsBareDrive(std::string_view path) { return path.size() == 2 && path[1] == ':'; }

@@ -5,13 +5,27 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tressik {
 
 // Whether the Windows lookup would read `path` as a pattern: besides "*" and
 // "?" it takes "<", ">" and "\"" for forms of them. A typed "\\?\" path holds
 // "?" and so is refused too.
-bool HoldsWildcard(std::string_view path);
+bool HoldsLookupWildcard(std::wstring_view path);
+
+// The paths of the command line as the system spelled them. Where the
+// program's code page is not UTF-8 (Windows before 10 version 1903) it may
+// not spell a dropped path: a folder 日本 reaches the walk as "??" in code
+// page 1252. Start-up hands the command line's own paths over once; a path
+// named on its own is then read as the one the code page spells so. Two
+// paths that it spells alike are read as it spells them, as neither can be
+// told from the other.
+void RememberCommandLinePaths(const std::vector<std::wstring>& paths);
+
+// A path named on its own, as the system is to read it: the command line's
+// own spelling of it, or else the path read in the program's code page.
+std::wstring WideFormOfNamedPath(const std::string& path);
 
 // A drive without a folder, such as C:, which names the drive's current
 // folder rather than a folder of its own.

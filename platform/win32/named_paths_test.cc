@@ -2,19 +2,36 @@
 #include "platform/win32/named_paths.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 namespace tressik {
 namespace {
 
 TEST(NamedPaths, TakesTheLookupsWildcardsForWhatTheyAre) {
-  const std::pair<const char*, bool> cases[] = {
-      {"C:\\t\\a>txt", true},  {"READM<", true},     {"a\"txt", true},
-      {"*.txt", true},         {"C:\\a?.txt", true}, {"C:\\a.txt", false},
-      {"\\\\?\\C:\\a", true},  // a typed extended-length path
-      {"a|b", false},          {"", false},          {"\xe6\xbc\xa2\xe5\xad\x97", false},
-      {"\xef\xbc\x82", false},  // a fullwidth quote in UTF-8
+  const std::pair<const wchar_t*, bool> cases[] = {
+      {L"C:\\t\\a>txt", true}, {L"READM<", true},     {L"a\"txt", true},
+      {L"*.txt", true},        {L"C:\\a?.txt", true}, {L"C:\\a.txt", false},
+      {L"\\\\?\\C:\\a", true},  // a typed extended-length path
+      {L"a|b", false},         {L"", false},          {L"\u6f22\u5b57", false},
+      {L"\uff02", false},  // a fullwidth quote
   };
-  for (const auto& [path, holds] : cases) EXPECT_EQ(HoldsWildcard(path), holds) << path;
+  for (const auto& [path, holds] : cases) EXPECT_EQ(HoldsLookupWildcard(path), holds) << path;
+}
+
+// In code page 1252 "日本" is "??": the command line's own spelling is read
+// in its place, unless two paths share the spelling.
+TEST(NamedPaths, ReadsANamedPathAsTheCommandLineSpelledIt) {
+  ASSERT_EQ(::GetACP(), 1252u) << "the cases are for code page 1252";
+  RememberCommandLinePaths({L"C:\\\u65e5\u672c", L"D:\\\u5199\u771f\\a.x", L"D:\\\u97f3\u697d\\a.x",
+                            L"C:\\a?", L"C:\\\u00e9t\u00e9"});
+  const std::pair<const char*, const wchar_t*> cases[] = {
+      {"C:\\??", L"C:\\\u65e5\u672c"}, {"D:\\??\\a.x", L"D:\\??\\a.x"},  // two paths spelled alike
+      {"C:\\a?", L"C:\\a?"},           {"C:\\\xe9t\xe9", L"C:\\\u00e9t\u00e9"},
+      {"C:\\other", L"C:\\other"},     {"\xe9", L"\u00e9"},
+  };
+  for (const auto& [path, wide] : cases) EXPECT_EQ(WideFormOfNamedPath(path), wide) << path;
+  RememberCommandLinePaths({});
+  EXPECT_EQ(WideFormOfNamedPath("C:\\??"), L"C:\\??");
 }
 
 TEST(NamedPaths, TellsRootsAndMakesExtendedLengthForms) {

@@ -35,7 +35,7 @@ void WarmFolder(const FolderInWalkOrder& entry, std::vector<FolderInWalkOrder>& 
   const std::wstring after = FromUtf8(entry.folder.after);
   ListingBuffer buffer;
   FolderListing listing;
-  if (!OpenListing(path, true, buffer, listing)) return;
+  if (!OpenListing(path, RecordKind::kExtended, buffer, listing)) return;
   // The rest of a folder the walk is in stands where its next subfolder
   // will, and its subfolders follow on from there.
   const bool rest = !after.empty();

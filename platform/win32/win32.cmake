@@ -6,14 +6,18 @@ enable_language(RC)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
 add_library(tressik_win32 STATIC
+  platform/win32/listing_records.cc
   platform/win32/folder_listing.cc
+  platform/win32/folder_identity.cc
   platform/win32/named_paths.cc
   platform/win32/wide_text.cc
   platform/win32/file_system.cc
   platform/win32/read_ahead.cc
+  platform/win32/clipboard_code_page.cc
   platform/win32/clipboard.cc
   platform/win32/clipboard_owner.cc
   platform/win32/box_text.cc
+  platform/win32/box_layout.cc
   platform/win32/message_box.cc
   platform/win32/progress.cc
 )

@@ -1,5 +1,5 @@
-// For the tests of the platform layers: a walk of a named folder under
-// settings of the test's own, through the same calls the walker makes.
+// For the tests of the platform layers: the program's own walk of a named
+// path, under settings of the test's own.
 #pragma once
 
 #include <functional>
@@ -10,11 +10,19 @@
 
 namespace tressik::testing {
 
-// Walks the folder `path` as WalkPath does, but begins its search with
+// Walks `path` with WalkPath, but begins the named folder's search with
 // `settings`, and calls `after_each_call` after every call it makes of the
-// layer. Folders only: a path that is not one adds nothing.
+// layer.
 ExtensionSet WalkWithSettings(
     const std::string& path, const WalkSettings& settings,
+    const std::function<void()>& after_each_call = [] {});
+
+// Walks `path` in the same way, with the named folder's search begun by
+// `start` (given the pattern and the entry to fill in) rather than
+// StartWalkSearch.
+using StartOfWalk = std::function<FolderSearch*(const std::string& pattern, FolderEntry& first)>;
+ExtensionSet WalkWithStart(
+    const std::string& path, const StartOfWalk& start,
     const std::function<void()>& after_each_call = [] {});
 
 }  // namespace tressik::testing

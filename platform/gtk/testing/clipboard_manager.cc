@@ -16,7 +16,7 @@ namespace {
 
 std::thread manager;
 std::atomic<bool> stopping{false};
-bool answers = true;
+ManagerAnswer answer_with = ManagerAnswer::kSaved;
 std::string saved;
 
 // Waits up to five seconds for the answer to a conversion into `window`.
@@ -30,9 +30,8 @@ bool AwaitConversion(Display* display, Window window, XEvent& answer) {
   return false;
 }
 
-// Fetches the clipboard's plain text, then tells the program that asked that
-// its clipboard is saved.
-void Save(Display* display, Window window, const XSelectionRequestEvent& request) {
+// Fetches the clipboard's plain text into `saved`.
+void Fetch(Display* display, Window window, const XSelectionRequestEvent& request) {
   const Atom into = XInternAtom(display, "TRESSIK_SAVED", False);
   XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False),
                     XInternAtom(display, "text/plain", False), into, window, request.time);
@@ -49,13 +48,20 @@ void Save(Display* display, Window window, const XSelectionRequestEvent& request
       XFree(bytes);
     }
   }
-  if (!answers) return;
+}
+
+// Fetches the clipboard's plain text, then tells the program that asked
+// whether its clipboard is saved, as told.
+void Save(Display* display, Window window, const XSelectionRequestEvent& request) {
+  if (answer_with != ManagerAnswer::kRefused) Fetch(display, window, request);
+  if (answer_with == ManagerAnswer::kNone) return;
   XEvent reply = {};
   reply.xselection.type = SelectionNotify;
   reply.xselection.requestor = request.requestor;
   reply.xselection.selection = request.selection;
   reply.xselection.target = request.target;
-  reply.xselection.property = request.property;
+  // A refusal names no property.
+  reply.xselection.property = answer_with == ManagerAnswer::kSaved ? request.property : None;
   reply.xselection.time = request.time;
   XSendEvent(display, request.requestor, False, NoEventMask, &reply);
   XFlush(display);
@@ -79,7 +85,7 @@ void Serve(Display* display, Window window) {
 
 }  // namespace
 
-bool StartClipboardManager(bool answer) {
+bool StartClipboardManager(ManagerAnswer answer) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
   const Window window =
@@ -91,7 +97,7 @@ bool StartClipboardManager(bool answer) {
     return false;
   }
   saved.clear();
-  answers = answer;
+  answer_with = answer;
   stopping = false;
   manager = std::thread(Serve, display, window);
   return true;

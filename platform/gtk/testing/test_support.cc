@@ -271,6 +271,13 @@ std::string DescriptorTarget(pid_t pid, int fd) {
   return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : "";
 }
 
+std::string WorkingFolder(pid_t pid) {
+  char folder[4096];
+  const ssize_t length =
+      readlink(("/proc/" + std::to_string(pid) + "/cwd").c_str(), folder, sizeof folder - 1);
+  return length > 0 ? std::string(folder, static_cast<std::size_t>(length)) : "";
+}
+
 void Sleep(Clock::duration duration) { std::this_thread::sleep_for(duration); }
 
 }  // namespace tressik::desktop_test

@@ -98,6 +98,9 @@ int EndKeepers();
 // The path that descriptor `fd` of process `pid` refers to; "" when none.
 std::string DescriptorTarget(pid_t pid, int fd);
 
+// The folder process `pid` works in; "" when unknown.
+std::string WorkingFolder(pid_t pid);
+
 // Calls `ready` every 20 ms until it returns true or `limit` has passed.
 template <typename Ready>
 bool Await(Ready ready, Clock::duration limit) {

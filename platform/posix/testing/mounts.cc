@@ -1,4 +1,4 @@
-// Private mount namespaces, FUSE mounts and cache drops for the tests.
+// Private mount namespaces and FUSE mounts for the tests.
 #include "platform/posix/testing/mounts.h"
 
 #include <fcntl.h>
@@ -70,20 +70,6 @@ std::string MissingPrograms(const std::vector<std::string>& programs) {
   for (const std::string& program : programs)
     if (!IsProgram(program)) missing += (missing.empty() ? "" : " ") + program;
   return missing;
-}
-
-pid_t StartDroppingCaches() {
-  const int probe = open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
-  if (probe < 0) return -1;
-  close(probe);
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  // Only system calls here: the child of a test process.
-  for (;;) {
-    const int fd = open("/proc/sys/vm/drop_caches", O_WRONLY);
-    if (write(fd, "2", 1) != 1) _exit(1);
-    close(fd);
-  }
 }
 
 void Stop(pid_t pid) {

@@ -1,6 +1,6 @@
 // Mounts of the tests' own, in a mount namespace of the test process, so
-// that nothing outlives the test: ramfs, and FUSE file systems of archives
-// and disk images.
+// that nothing outlives the test: ramfs, and FUSE file systems of archives,
+// of disk images and the tests' own (mirror_fs.cc).
 #pragma once
 
 #include <sys/types.h>
@@ -24,10 +24,6 @@ void Unmount(const std::string& folder);
 
 // The programs in `programs` that are not installed, separated by spaces.
 std::string MissingPrograms(const std::vector<std::string>& programs);
-
-// A process that drops the kernel's caches of names and inodes over and over
-// until it is stopped. -1 when the caches cannot be dropped here.
-pid_t StartDroppingCaches();
 
 // Stops a process started for a test, and waits for it.
 void Stop(pid_t pid);

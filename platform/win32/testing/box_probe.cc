@@ -2,11 +2,14 @@
 // down what a user sees of it, and what the clipboard holds while it shows.
 //
 // Usage: box_probe FOLDER
+//        box_probe --clipboard FOLDER
 // Waits up to 60 s for the box, then writes in FOLDER: "box", lines of
 // "name left top right bottom" for the box, the OK button and the work area
 // of the box's monitor, in screen pixels; "text", the box's text in UTF-8;
-// "clipboard-text", the clipboard's 8-bit text as it is; "clipboard-unicode",
-// its Unicode text in UTF-8. Exits with 1 when no box shows.
+// "clipboard-text", the clipboard's 8-bit text as it is, read as a program
+// that is not Unicode reads it; "clipboard-unicode", its Unicode text in
+// UTF-8. Exits with 1 when no box shows. With --clipboard it writes only
+// the clipboard's two texts, at once.
 #include <windows.h>
 
 #include <cstdio>
@@ -67,9 +70,18 @@ void ReadClipboard(std::string& text, std::wstring& unicode) {
 
 }  // namespace
 
+bool WriteClipboard(const std::string& folder) {
+  std::string text;
+  std::wstring unicode;
+  ReadClipboard(text, unicode);
+  return WriteFile(folder, "clipboard-text", text) &&
+         WriteFile(folder, "clipboard-unicode", Utf8(unicode));
+}
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--clipboard") return WriteClipboard(argv[2]) ? 0 : 1;
   if (argc != 2) {
-    std::fprintf(stderr, "usage: box_probe FOLDER\n");
+    std::fprintf(stderr, "usage: box_probe [--clipboard] FOLDER\n");
     return 2;
   }
   HWND box = nullptr;
@@ -89,16 +101,12 @@ int main(int argc, char** argv) {
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   ::GetMonitorInfoW(::MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
-  std::string text;
-  std::wstring unicode;
-  ReadClipboard(text, unicode);
   const std::string folder = argv[1];
   const bool written =
+      WriteClipboard(folder) &&
       WriteFile(folder, "box",
                 RectLine("box", box_rect) + RectLine("ok", ok_rect) +
                     RectLine("work", monitor.rcWork) + RectLine("screen", monitor.rcMonitor)) &&
-      WriteFile(folder, "text", Utf8(WindowText(::GetDlgItem(box, 0xFFFF)))) &&
-      WriteFile(folder, "clipboard-text", text) &&
-      WriteFile(folder, "clipboard-unicode", Utf8(unicode));
+      WriteFile(folder, "text", Utf8(WindowText(::GetDlgItem(box, 0xFFFF))));
   return written ? 0 : 1;
 }

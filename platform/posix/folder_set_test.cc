@@ -1,13 +1,13 @@
-// The folder-id table: devices, growth and inode 0.
-#include "platform/posix/folder_ids.h"
+// The folder set: devices, growth and key 0.
+#include "platform/posix/folder_set.h"
 
 #include <gtest/gtest.h>
 
 namespace tressik {
 namespace {
 
-TEST(FolderIdsTest, KnowsEachFolderByDeviceAndInode) {
-  FolderIds ids;
+TEST(FolderSetTest, KnowsEachFolderByDeviceAndKey) {
+  FolderSet ids;
   // device, inode, whether it is new
   const struct {
     dev_t device;
@@ -19,21 +19,21 @@ TEST(FolderIdsTest, KnowsEachFolderByDeviceAndInode) {
       {2, 0, true},  {3, 2, true},  {3, 2, false},
   };
   for (const auto& step : steps)
-    EXPECT_EQ(InsertFolderId(ids, step.device, step.inode), step.added)
+    EXPECT_EQ(InsertFolder(ids, step.device, step.inode), step.added)
         << step.device << ":" << step.inode;
 }
 
-TEST(FolderIdsTest, KeepsEveryIdAsTheTableGrows) {
-  FolderIds ids;
+TEST(FolderSetTest, KeepsEveryKeyAsTheTableGrows) {
+  FolderSet ids;
   constexpr ino_t kFolders = 20000;
   // Runs of numbers, as file systems hand them out, and scattered ones.
   for (ino_t inode = 1; inode <= kFolders; ++inode) {
-    ASSERT_TRUE(InsertFolderId(ids, 7, inode)) << inode;
-    ASSERT_TRUE(InsertFolderId(ids, 7, inode * 0x10001 + (ino_t{1} << 40))) << inode;
+    ASSERT_TRUE(InsertFolder(ids, 7, inode)) << inode;
+    ASSERT_TRUE(InsertFolder(ids, 7, inode * 0x10001 + (ino_t{1} << 40))) << inode;
   }
   for (ino_t inode = 1; inode <= kFolders; ++inode) {
-    EXPECT_FALSE(InsertFolderId(ids, 7, inode)) << inode;
-    EXPECT_FALSE(InsertFolderId(ids, 7, inode * 0x10001 + (ino_t{1} << 40))) << inode;
+    EXPECT_FALSE(InsertFolder(ids, 7, inode)) << inode;
+    EXPECT_FALSE(InsertFolder(ids, 7, inode * 0x10001 + (ino_t{1} << 40))) << inode;
   }
 }
 
