@@ -108,6 +108,7 @@ gtest_discover_tests(common_tests)
 # The POSIX layer against a real file system, and the whole program end to end.
 add_library(tressik_posix_testing STATIC
   platform/posix/testing/mounts.cc
+  platform/posix/testing/slow_tree.cc
   platform/posix/testing/test_tree.cc
 )
 target_include_directories(tressik_posix_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -123,14 +124,9 @@ if(FUSE3_FOUND)
   add_executable(mirror_fs platform/posix/testing/mirror_fs.cc)
   target_link_libraries(mirror_fs PRIVATE PkgConfig::FUSE3)
   set(TRESSIK_MIRROR_FS $<TARGET_FILE:mirror_fs>)
-  # One whose folders list slowly, for the tests of a long walk.
-  add_executable(slow_tree_fs platform/posix/testing/slow_tree_fs.cc)
-  target_link_libraries(slow_tree_fs PRIVATE PkgConfig::FUSE3)
-  set(TRESSIK_SLOW_TREE_FS $<TARGET_FILE:slow_tree_fs>)
 else()
   message(STATUS "libfuse3 missing: the tests on a FUSE file system of their own are skipped")
   set(TRESSIK_MIRROR_FS "")
-  set(TRESSIK_SLOW_TREE_FS "")
 endif()
 
 add_executable(posix_tests
@@ -150,11 +146,10 @@ add_executable(posix_tests
 target_link_libraries(posix_tests PRIVATE
   tressik_logic tressik_desktop tressik_layer_testing tressik_posix_testing GTest::gtest_main)
 target_compile_definitions(posix_tests PRIVATE TRESSIK_BINARY="$<TARGET_FILE:tressik>"
-  TRESSIK_MIRROR_FS="${TRESSIK_MIRROR_FS}" TRESSIK_SANITIZED=$<BOOL:${TRESSIK_SANITIZE}>
-  SLOW_TREE_FS="${TRESSIK_SLOW_TREE_FS}")
+  TRESSIK_MIRROR_FS="${TRESSIK_MIRROR_FS}" TRESSIK_SANITIZED=$<BOOL:${TRESSIK_SANITIZE}>)
 add_dependencies(posix_tests tressik)
 if(FUSE3_FOUND)
-  add_dependencies(posix_tests mirror_fs slow_tree_fs)
+  add_dependencies(posix_tests mirror_fs)
 endif()
 # These runs of the program are the ones without a desktop, wherever the
 # tests are started.
@@ -219,11 +214,11 @@ target_compile_definitions(desktop_tests PRIVATE
   TRESSIK_KEEPER="$<TARGET_FILE:tressik_keeper>"
   TRESSIK_ACCESSIBLE_TREE="${CMAKE_CURRENT_SOURCE_DIR}/platform/gtk/testing/accessible_tree.py"
   TRESSIK_BUILD_DIR="${CMAKE_BINARY_DIR}"
-  SLOW_TREE_FS="${TRESSIK_SLOW_TREE_FS}"
+  TRESSIK_MIRROR_FS="${TRESSIK_MIRROR_FS}"
 )
 add_dependencies(desktop_tests tressik tressik_gtk tressik_keeper)
 if(FUSE3_FOUND)
-  add_dependencies(desktop_tests slow_tree_fs)
+  add_dependencies(desktop_tests mirror_fs)
 endif()
 
 # The handover to a clipboard manager, in the tests' own process with GTK.

@@ -1,9 +1,9 @@
 // The window of a long walk on a virtual X server of the tests' own: it
 // appears while the walk runs and its counts move, the box takes its place,
 // and Cancel, Escape or the close button end the run at once, with the
-// clipboard left as it was and no box. The walk is made long by a FUSE file
-// system whose folders list slowly, in a mount namespace of the test's own
-// (root only; skipped elsewhere).
+// clipboard left as it was and no box. The walk is made long by the tests'
+// FUSE mirror answering late, in a mount namespace of the test's own (root
+// only; skipped elsewhere).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -28,6 +28,7 @@
 #include "platform/gtk/testing/close_button.h"
 #include "platform/gtk/testing/test_support.h"
 #include "platform/posix/testing/mounts.h"
+#include "platform/posix/testing/slow_tree.h"
 #include "platform/posix/testing/test_tree.h"
 
 namespace tressik {
@@ -45,7 +46,7 @@ class ProgressWindowTest : public ::testing::Test {
 
   void SetUp() override {
     if (!missing_.empty()) GTEST_SKIP() << missing_ << " not found";
-    if (std::string(SLOW_TREE_FS).empty()) GTEST_SKIP() << "built without libfuse3";
+    if (std::string(TRESSIK_MIRROR_FS).empty()) GTEST_SKIP() << "built without libfuse3";
     const std::string why = test_tree::EnterOwnMountNamespace();
     if (!why.empty()) GTEST_SKIP() << why;
     ASSERT_NE(server_.display, "") << "Xvfb did not start";
@@ -55,7 +56,6 @@ class ProgressWindowTest : public ::testing::Test {
     setenv("NO_AT_BRIDGE", "1", 1);
     root_ = test_tree::MakeTempFolder();
     mount_ = root_ + "/slow";
-    test_tree::MakeFolder(mount_);
     display_ = XOpenDisplay(server_.display.c_str());
     ASSERT_NE(display_, nullptr);
     // Every window that is mapped from now on is seen.
@@ -73,13 +73,11 @@ class ProgressWindowTest : public ::testing::Test {
     test_tree::RemoveTree(root_);
   }
 
-  // A walk of `folders` folders of 500 files, each listed after `delay_ms`.
-  void MountSlowTree(int folders, int delay_ms) {
-    ASSERT_EQ(
-        test_tree::MountWith({SLOW_TREE_FS, "--folders=" + std::to_string(folders), "--files=500",
-                              "--extensions=7", "--delay-ms=" + std::to_string(delay_ms), mount_},
-                             mount_),
-        "");
+  // A walk of `folders` folders of `files` files, each answer of the file
+  // system `delay_ms` late.
+  void MountSlowTree(int folders, int files, int delay_ms) {
+    ASSERT_EQ(test_tree::MountSlowTree(TRESSIK_MIRROR_FS, root_, {folders, files, 7, delay_ms}),
+              "");
   }
 
   void Start(const std::vector<std::string>& args) {
@@ -179,7 +177,7 @@ std::string ProgressWindowTest::missing_;
 XServer ProgressWindowTest::server_;
 
 TEST_F(ProgressWindowTest, ShowsGrowingCountsThenTheBoxInTheSameWindow) {
-  MountSlowTree(12, 250);  // three seconds
+  MountSlowTree(8, 50, 60);  // two to three seconds
   Start({mount_});
   const std::string window = FindWindow();
   ASSERT_NE(window, "") << "no progress window";
@@ -204,6 +202,7 @@ TEST_F(ProgressWindowTest, ShowsGrowingCountsThenTheBoxInTheSameWindow) {
 }
 
 TEST_F(ProgressWindowTest, AQuickWalkShowsTheBoxAlone) {
+  test_tree::MakeFolder(mount_);
   test_tree::MakeFile(mount_ + "/a.txt");
   Start({mount_});
   const std::string box = FindWindow();
@@ -223,7 +222,7 @@ TEST_F(ProgressWindowTest, CancelEndsTheRunAtOnceWithoutBoxOrCopy) {
        }},
       {"Cancel", [](const std::string& window) { PressKey(window, "space"); }},
   };
-  MountSlowTree(1000, 250);  // far longer than any test
+  MountSlowTree(1000, 7, 60);  // far longer than any test
   CopyElsewhere("the user's own");
   for (const auto& [how, cancel] : cancels) {
     SCOPED_TRACE(how);
@@ -242,7 +241,7 @@ TEST_F(ProgressWindowTest, CancelEndsTheRunAtOnceWithoutBoxOrCopy) {
 // A folder that takes longer to list than anyone waits: the window goes at
 // once, and the run ends with 0 once the kernel lets the call go.
 TEST_F(ProgressWindowTest, CancelInsideALongCallClosesTheWindowAtOnce) {
-  MountSlowTree(1, 4000);
+  MountSlowTree(1, 7, 4000);
   Start({mount_});
   const std::string window = FindWindow();
   ASSERT_NE(window, "");

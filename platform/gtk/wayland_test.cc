@@ -26,6 +26,7 @@
 #include "platform/gtk/testing/test_support.h"
 #include "platform/gtk/testing/virtual_pointer.h"
 #include "platform/posix/testing/mounts.h"
+#include "platform/posix/testing/slow_tree.h"
 #include "platform/posix/testing/test_tree.h"
 
 namespace tressik {
@@ -534,23 +535,18 @@ TEST_F(WaylandTest, KeepsTheListAfterTheRunUntilAnotherProgramCopies) {
   EXPECT_EQ(copied.out, "other");
 }
 
-// A long walk, made so by a FUSE file system whose folders list slowly (in
-// a mount namespace of the test's own; root only): its window shows while
+// A long walk, made so by the tests' FUSE mirror answering late (in a
+// mount namespace of the test's own; root only): its window shows while
 // the walk runs, the box takes it over and gets the clipboard, though the
 // window has had its focus long before; Escape on it cancels the run.
 TEST_F(WaylandTest, ALongWalkShowsItsWindowWhichTheBoxTakesOverOrEscapeCancels) {
-  if (std::string(SLOW_TREE_FS).empty()) GTEST_SKIP() << "built without libfuse3";
+  if (std::string(TRESSIK_MIRROR_FS).empty()) GTEST_SKIP() << "built without libfuse3";
   const std::string why = test_tree::EnterOwnMountNamespace();
   if (!why.empty()) GTEST_SKIP() << why;
-  const std::string slow = root_ + "/slow", endless = root_ + "/endless";
-  test_tree::MakeFolder(slow);
-  test_tree::MakeFolder(endless);
-  for (const auto& [folder, folders] :
-       {std::pair{slow, "--folders=8"}, {endless, "--folders=1000"}})
-    ASSERT_EQ(test_tree::MountWith(
-                  {SLOW_TREE_FS, folders, "--files=50", "--extensions=3", "--delay-ms=250", folder},
-                  folder),
-              "");
+  const std::string slow = root_ + "/slow", endless = root_ + "/endless/slow";
+  test_tree::MakeFolder(root_ + "/endless");
+  ASSERT_EQ(test_tree::MountSlowTree(TRESSIK_MIRROR_FS, root_, {8, 50, 3, 60}), "");
+  ASSERT_EQ(test_tree::MountSlowTree(TRESSIK_MIRROR_FS, root_ + "/endless", {1000, 3, 3, 60}), "");
   StartSway(kKeyboardAndPointer);
 
   Start({slow});

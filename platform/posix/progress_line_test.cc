@@ -1,7 +1,7 @@
 // The progress line of a long walk, on a pseudo-terminal of the test's own
-// and with standard error in a file. The walk is made long by a FUSE file
-// system whose folders list slowly, mounted in a mount namespace of the
-// test's own (root only; skipped elsewhere).
+// and with standard error in a file. The walk is made long by the tests'
+// FUSE mirror answering late, mounted in a mount namespace of the test's
+// own (root only; skipped elsewhere).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/posix/testing/mounts.h"
+#include "platform/posix/testing/slow_tree.h"
 #include "platform/posix/testing/test_tree.h"
 
 namespace tressik {
@@ -23,18 +24,14 @@ namespace {
 class ProgressLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::string(SLOW_TREE_FS).empty()) GTEST_SKIP() << "built without libfuse3";
+    if (std::string(TRESSIK_MIRROR_FS).empty()) GTEST_SKIP() << "built without libfuse3";
     const std::string why = test_tree::EnterOwnMountNamespace();
     if (!why.empty()) GTEST_SKIP() << why;
     root_ = test_tree::MakeTempFolder();
     mount_ = root_ + "/slow";
-    test_tree::MakeFolder(mount_);
-    // Six folders that take a quarter of a second each: a walk of about
-    // one and a half seconds.
-    const std::string failed = test_tree::MountWith(
-        {SLOW_TREE_FS, "--folders=6", "--files=50", "--extensions=4", "--delay-ms=250", mount_},
-        mount_);
-    ASSERT_EQ(failed, "");
+    // Six folders, each of which takes a quarter of a second or so: a walk
+    // of about one and a half seconds.
+    ASSERT_EQ(test_tree::MountSlowTree(TRESSIK_MIRROR_FS, root_, {6, 50, 4, 60}), "");
   }
   void TearDown() override {
     if (root_.empty()) return;

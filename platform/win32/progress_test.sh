@@ -4,9 +4,9 @@
 # box follows with the whole list on the clipboard; Cancel, Escape and the
 # close button end the run within a second with exit code 0, no box and the
 # clipboard as it was; a quick walk shows the box alone. The walk is made
-# long by a FUSE file system whose folders list slowly (built here from the
-# tests' sources with the host's compiler), which needs root; elsewhere the
-# test is skipped (exit code 77).
+# long by the tests' FUSE mirror answering late (built here from the tests'
+# sources with the host's compiler), which needs root; elsewhere the test is
+# skipped (exit code 77).
 # Needs the display and Wine prefix that wine_tests.sh sets up.
 # Usage: progress_test.sh TRESSIK_EXE LAUNCHER_EXE PROGRESS_PROBE_EXE SOURCE_DIR
 set -euo pipefail
@@ -24,8 +24,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-g++ -std=c++17 -O1 -o "$work/slow_tree_fs" "$source/platform/posix/testing/slow_tree_fs.cc" \
-  $(pkg-config --cflags --libs fuse3) || { echo "cannot build the FUSE fixture, skipped"; exit 77; }
+g++ -std=c++17 -O1 -o "$work/mirror_fs" "$source/platform/posix/testing/mirror_fs.cc" \
+  $(pkg-config --cflags --libs fuse3) || { echo "cannot build the FUSE mirror, skipped"; exit 77; }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 failures=0
@@ -34,15 +34,22 @@ fail() {
   failures=$((failures + 1))
 }
 
-# mount_slow NAME FOLDERS: a tree of FOLDERS folders of 50 files with the
-# extensions x0 to x2, each listed after a quarter of a second.
+# mount_slow NAME FOLDERS FILES DELAY: a tree of FOLDERS folders of FILES
+# files with the extensions x0 to x2, mirrored on $work/NAME with every
+# answer DELAY ms late. Wine asks for far more than the Linux walk does.
 mount_slow() {
+  local folder file
+  for folder in $(seq 0 $(($2 - 1))); do
+    mkdir -p "$work/$1.source/d$folder"
+    for file in $(seq 0 $(($3 - 1))); do echo "f$file.x$((file % 3))"; done |
+      (cd "$work/$1.source/d$folder" && xargs touch)
+  done
   mkdir -p "$work/$1"
-  "$work/slow_tree_fs" --folders="$2" --files=50 --extensions=3 --delay-ms=250 "$work/$1"
+  "$work/mirror_fs" --delay-ms="$4" "$work/$1.source" "$work/$1"
   mounts+=("$work/$1")
 }
-mount_slow slow 8
-mount_slow endless 1000
+mount_slow slow 8 50 5
+mount_slow endless 1000 3 60
 mkdir -p "$work/quick"
 touch "$work/quick/a.txt"
 
