@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/common/progress_text.h"
+#include "platform/win32/dialog_template.h"
 #include "platform/win32/wide_text.h"
 
 namespace tressik {
@@ -20,39 +21,14 @@ constexpr UINT kRefreshMs = 200;  // a few times a second
 constexpr DWORD kStopGraceMs = 250;
 constexpr UINT_PTR kRefreshTimer = 1;
 constexpr WORD kCountIds[] = {101, 102, 103};  // folders, files, extensions
-constexpr WORD kStaticClass = 0x0082;
-constexpr WORD kButtonClass = 0x0080;
 
 struct Shown {
   const WalkProgress* progress;
   bool cancelled;
 };
 
-// An in-memory dialog template in dialog units, in the dialog font, which
+// The progress window's template in dialog units, in the dialog font, which
 // the system scales to the screen.
-using DialogTemplate = std::vector<WORD>;
-
-void AppendDword(DialogTemplate& words, DWORD value) {
-  words.push_back(LOWORD(value));
-  words.push_back(HIWORD(value));
-}
-
-void AppendText(DialogTemplate& words, const std::wstring& text) {
-  for (wchar_t unit : text) words.push_back(static_cast<WORD>(unit));
-  words.push_back(0);
-}
-
-void AppendItem(DialogTemplate& words, DWORD style, short x, short y, short width, short height,
-                WORD id, WORD window_class, const std::wstring& text) {
-  if (words.size() % 2 != 0) words.push_back(0);
-  AppendDword(words, style | WS_CHILD | WS_VISIBLE);
-  AppendDword(words, 0);
-  for (short value : {x, y, width, height}) words.push_back(static_cast<WORD>(value));
-  words.insert(words.end(), {id, 0xFFFF, window_class});
-  AppendText(words, text);
-  words.push_back(0);
-}
-
 DialogTemplate ProgressTemplate(const std::wstring& caption) {
   const wchar_t* names[] = {L"Folders looked at", L"Files looked at", L"Extensions found"};
   DialogTemplate words;
@@ -63,14 +39,15 @@ DialogTemplate ProgressTemplate(const std::wstring& caption) {
   AppendText(words, caption);
   words.push_back(8);
   AppendText(words, L"MS Shell Dlg");
-  AppendItem(words, SS_LEFT | SS_NOPREFIX, 10, 8, 160, 10, 100, kStaticClass,
+  AppendItem(words, SS_LEFT | SS_NOPREFIX, {10, 8, 160, 10}, 100, kStaticClass,
              L"Looking for file extensions\u2026");
   for (short row = 0; row < 3; ++row) {
     const short y = static_cast<short>(24 + 12 * row);
-    AppendItem(words, SS_LEFT, 10, y, 100, 10, 0xFFFF, kStaticClass, names[row]);
-    AppendItem(words, SS_RIGHT, 110, y, 60, 10, kCountIds[row], kStaticClass, L"0");
+    AppendItem(words, SS_LEFT, {10, y, 100, 10}, 0xFFFF, kStaticClass, names[row]);
+    AppendItem(words, SS_RIGHT, {110, y, 60, 10}, kCountIds[row], kStaticClass, L"0");
   }
-  AppendItem(words, BS_PUSHBUTTON | WS_TABSTOP, 120, 70, 50, 14, IDCANCEL, kButtonClass, L"Cancel");
+  AppendItem(words, BS_PUSHBUTTON | WS_TABSTOP, {120, 70, 50, 14}, IDCANCEL, kButtonClass,
+             L"Cancel");
   return words;
 }
 

@@ -18,6 +18,7 @@ add_library(tressik_win32 STATIC
   platform/win32/clipboard_owner.cc
   platform/win32/box_text.cc
   platform/win32/box_layout.cc
+  platform/win32/dialog_template.cc
   platform/win32/message_box.cc
   platform/win32/progress.cc
 )
