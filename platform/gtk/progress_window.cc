@@ -115,6 +115,9 @@ int ShowProgressWindow(const char* caption, const TressikWalkWatch* watch) {
   gtk_window_set_title(window, caption);
   gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  // Of a fixed size, which tiling compositors (sway) float rather than
+  // stretch over the screen; the box that takes the window over stays there.
+  gtk_window_set_resizable(window, FALSE);
   gtk_container_add(GTK_CONTAINER(shown.window), MakeContent(shown));
   g_signal_connect(shown.window, "delete-event", G_CALLBACK(CancelOnClose), &shown);
   g_signal_connect(shown.window, "key-press-event", G_CALLBACK(CancelOnEscape), &shown);
@@ -159,6 +162,7 @@ GtkWidget* TakeProgressWindow() {
   GtkWidget* window = left_for_box;
   left_for_box = nullptr;
   if (window != nullptr) {
+    gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
     int x = 0, y = 0, width = 0, height = 0;
     gtk_window_get_position(GTK_WINDOW(window), &x, &y);
     gtk_window_get_size(GTK_WINDOW(window), &width, &height);
