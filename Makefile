@@ -32,12 +32,12 @@ sanitize-test:
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
 # The POSIX layer's tests again under ThreadSanitizer, for the helper threads
-# that read ahead of a walk.
+# that read ahead of a walk and the walk's own thread beside the progress.
 thread-sanitize-test:
 	scripts/install-deps.sh build test
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTRESSIK_THREAD_SANITIZE=ON
 	$(call CMAKE_BUILD,build-tsan) --target posix_tests common_tests
-	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -R '^(PosixFileSystem|EndToEnd|ReadAhead|DescriptorCache|FolderReader)'
+	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -R '^(PosixFileSystem|EndToEnd|ReadAhead|DescriptorCache|FolderReader|WalkThread|ProgressLine)'
 
 # The program on display servers of its own: a virtual X server, sway and
 # weston on their headless backends. The window, the clipboard, the keys and
