@@ -32,12 +32,12 @@ sanitize-test:
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
 # The POSIX layer's tests again under ThreadSanitizer, for the helper threads
-# that read ahead of a walk.
+# that read ahead of a walk and the walk's own thread beside the progress.
 thread-sanitize-test:
 	scripts/install-deps.sh build test
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTRESSIK_THREAD_SANITIZE=ON
 	$(call CMAKE_BUILD,build-tsan) --target posix_tests common_tests
-	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -R '^(PosixFileSystem|EndToEnd|ReadAhead|KeptListings|DescriptorCache|FolderReader)'
+	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -R '^(PosixFileSystem|EndToEnd|ReadAhead|KeptListings|DescriptorCache|FolderReader|WalkThread|ProgressLine)'
 
 # The program on display servers of its own: a virtual X server, sway and
 # weston on their headless backends. The window, the clipboard, the keys and
@@ -45,7 +45,7 @@ thread-sanitize-test:
 # are only a last guard; every wait inside has its own.
 desktop-test: build
 	scripts/install-deps.sh desktop-test
-	timeout 300 ctest --test-dir build --label-regex desktop --output-on-failure --timeout 120 \
+	timeout 600 ctest --test-dir build --label-regex desktop --output-on-failure --timeout 120 \
 	  --no-tests=error
 
 # PREFIX=/usr/local by default; DESTDIR is honoured for staged installs.
@@ -92,6 +92,7 @@ bench: build windows
 	$(call CMAKE_BUILD,build) --target make_tree
 	bench/run.sh build
 	bench/fuse_chain.sh build
+	bench/box_paint.sh build
 	$(call CMAKE_BUILD,build-windows) --target win32_status_bench
 	bench/wine_status.sh build-windows build/make_tree
 

@@ -56,6 +56,7 @@ if(WIN32)
     platform/win32/file_system_test.cc
     platform/win32/clipboard_code_page_test.cc
     platform/win32/clipboard_test.cc
+    platform/win32/progress_test.cc
     platform/win32/read_ahead_test.cc
   )
   target_link_libraries(win32_tests PRIVATE tressik_logic tressik_win32 tressik_layer_testing
@@ -79,6 +80,12 @@ if(WIN32)
             $<TARGET_FILE:Tressik> $<TARGET_FILE:launcher> $<TARGET_FILE:box_probe>
             $<TARGET_FILE:clipboard_holder>)
   set_tests_properties(drops PROPERTIES TIMEOUT 400)
+  add_executable(progress_probe platform/win32/testing/progress_probe.cc)
+  add_test(NAME progress
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/progress_test.sh
+            $<TARGET_FILE:Tressik> $<TARGET_FILE:launcher> $<TARGET_FILE:progress_probe>
+            ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(progress PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
   add_test(NAME program_file
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/program_file_test.sh
             ${CMAKE_OBJDUMP} ${CMAKE_RC_COMPILER} $<TARGET_FILE:Tressik>)
@@ -88,9 +95,11 @@ endif()
 gtest_discover_tests(unit_tests)
 
 # What the platform layers share: the rules of which entries a walk passes
-# over, and the read-ahead pool with a recording stand-in for warming.
+# over, the read-ahead pool with a recording stand-in for warming, and the
+# words of a walk's progress.
 add_executable(common_tests
   platform/common/entry_rules_test.cc
+  platform/common/progress_text_test.cc
   platform/common/read_ahead_pool_test.cc
 )
 target_link_libraries(common_tests PRIVATE tressik_platform_common GTest::gtest_main)
@@ -99,6 +108,7 @@ gtest_discover_tests(common_tests)
 # The POSIX layer against a real file system, and the whole program end to end.
 add_library(tressik_posix_testing STATIC
   platform/posix/testing/mounts.cc
+  platform/posix/testing/slow_tree.cc
   platform/posix/testing/test_tree.cc
 )
 target_include_directories(tressik_posix_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -130,7 +140,9 @@ add_executable(posix_tests
   platform/posix/kept_listings_test.cc
   platform/posix/mounted_file_system_test.cc
   platform/posix/file_system_kind_test.cc
+  platform/posix/progress_line_test.cc
   platform/posix/read_ahead_test.cc
+  platform/posix/walk_thread_test.cc
 )
 target_link_libraries(posix_tests PRIVATE
   tressik_logic tressik_desktop tressik_layer_testing tressik_posix_testing GTest::gtest_main)
@@ -193,6 +205,7 @@ target_compile_definitions(tressik_gtk_testing PRIVATE
 add_executable(desktop_tests
   platform/gtk/desktop_test.cc
   platform/gtk/keeper_test.cc
+  platform/gtk/progress_window_test.cc
   platform/gtk/wayland_test.cc
 )
 target_link_libraries(desktop_tests PRIVATE tressik_gtk_testing nlohmann_json::nlohmann_json
@@ -202,8 +215,12 @@ target_compile_definitions(desktop_tests PRIVATE
   TRESSIK_KEEPER="$<TARGET_FILE:tressik_keeper>"
   TRESSIK_ACCESSIBLE_TREE="${CMAKE_CURRENT_SOURCE_DIR}/platform/gtk/testing/accessible_tree.py"
   TRESSIK_BUILD_DIR="${CMAKE_BINARY_DIR}"
+  TRESSIK_MIRROR_FS="${TRESSIK_MIRROR_FS}"
 )
 add_dependencies(desktop_tests tressik tressik_gtk tressik_keeper)
+if(FUSE3_FOUND)
+  add_dependencies(desktop_tests mirror_fs)
+endif()
 
 # The handover to a clipboard manager, in the tests' own process with GTK.
 add_executable(handover_tests

@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "collect/extension_set.h"
 #include "collect/walk_path.h"
+#include "platform/progress.h"
 #include "report/clipboard_copy.h"
 #include "report/report_box.h"
 #include "report/report_text.h"
@@ -20,7 +21,12 @@ using PathSource = std::function<void(const TokenStep& step)>;
 
 int Run(const PathSource& each_path) {
   ExtensionSet set;
-  each_path([&set](std::string path) { WalkPath(set, std::move(path)); });
+  WalkProgress progress;
+  const bool walked = RunWalk(progress, kCaption, [&] {
+    each_path([&](std::string path) { WalkPath(set, std::move(path), progress); });
+  });
+  // Cancelled: the clipboard stays as it was, and there is no box.
+  if (!walked) return 0;
   // Declared after the set, so it is released before the set is destroyed.
   const std::string report = BuildReportText(set);
   CopyTextToClipboard(report);  // a failed copy changes nothing that follows

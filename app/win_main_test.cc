@@ -48,6 +48,21 @@ TEST(WinMain, ReportsDragFilesWhenNothingWasCollectedEvenWithoutAClipboard) {
   }
 }
 
+TEST(WinMain, ACancelledWalkEndsTheRunWithoutCopyOrBox) {
+  fake::Reset();
+  fake::AddFolder("C:\\Big", {".", "..", "a.txt", "b.md"});
+  fake::AddFile("C:\\Big\\a.txt");
+  fake::AddFile("C:\\Big\\b.md");
+  fake::AddFile("C:\\after.c");
+  fake::CancelOnCall("QueryPathStatus C:\\Big\\a.txt");
+
+  EXPECT_EQ(WinMain(nullptr, nullptr, "C:\\Big C:\\after.c", 0), 0);
+
+  EXPECT_EQ(CallsStartingWith("QueryPathStatus"),
+            (Lines{"QueryPathStatus C:\\Big", "QueryPathStatus C:\\Big\\a.txt in C:\\Big\\*.*"}));
+  EXPECT_EQ(fake::Calls().back(), "RunWalk [Tressik] 1 folders 1 files 1 extensions cancelled");
+}
+
 // Paths that arrive apart are walked whole: a space, a double quote, a
 // leading blank or an empty path is part of the one path it is in.
 TEST(RunWithPaths, WalksEachPathAsItIsInOrderThenCopiesAndShowsTheReport) {

@@ -68,14 +68,17 @@ void Close(const WalkHooks* hooks, FolderSearch* search) {
 // `open` with its first entry in `entry`. False when there is nothing to
 // descend into.
 bool VisitPath(const WalkHooks* hooks, ExtensionSet& set, std::string& path, FolderSearch* parent,
-               std::vector<OpenFolder>& open, FolderEntry& entry) {
+               std::vector<OpenFolder>& open, FolderEntry& entry, WalkProgress& progress) {
   switch (Query(hooks, path, parent)) {
     case PathStatus::kFailed:
       return false;
     case PathStatus::kFile:
       AddExtension(set, path);
+      Bump(progress.files);
+      progress.extensions.store(set.size(), std::memory_order_relaxed);
       return false;
     case PathStatus::kFolder:
+      Bump(progress.folders);
       break;
   }
   const std::size_t size = path.size();
@@ -99,21 +102,31 @@ bool NextEntry(const WalkHooks* hooks, std::vector<OpenFolder>& open, FolderEntr
   return false;
 }
 
+// Closes every open folder, innermost first, as a search with a parent must
+// be closed before its parent.
+void CloseAll(const WalkHooks* hooks, std::vector<OpenFolder>& open) {
+  for (; !open.empty(); open.pop_back()) Close(hooks, open.back().search);
+}
+
 // Depth first, with the folders being listed on a stack of its own rather
 // than the call stack, so that no depth of folders can exhaust it. All levels
 // share one path: each entry's name replaces the one before it.
-void Walk(const WalkHooks* hooks, ExtensionSet& set, std::string path) {
+// The cancel is looked at before each entry: one relaxed load, and a walk
+// in a folder of any size stops within one entry's calls.
+void Walk(const WalkHooks* hooks, ExtensionSet& set, std::string path, WalkProgress& progress) {
+  if (CancelRequested(progress)) return;
   std::vector<OpenFolder> open;
   FolderEntry entry;
   // Whenever `entry` holds an entry, it is one of the innermost open folder;
   // a folder just started holds its first.
-  bool have_entry = VisitPath(hooks, set, path, nullptr, open, entry);
+  bool have_entry = VisitPath(hooks, set, path, nullptr, open, entry, progress);
   while (have_entry) {
+    if (CancelRequested(progress)) return CloseAll(hooks, open);
     bool started = false;
     if (!IsDotOrDotDot(entry.name)) {
       const OpenFolder folder = open.back();
       SetChildPath(path, folder.path_size, entry.name);
-      started = VisitPath(hooks, set, path, folder.search, open, entry);
+      started = VisitPath(hooks, set, path, folder.search, open, entry, progress);
     }
     have_entry = started || NextEntry(hooks, open, entry);
   }
@@ -121,10 +134,18 @@ void Walk(const WalkHooks* hooks, ExtensionSet& set, std::string path) {
 
 }  // namespace
 
-void WalkPath(ExtensionSet& set, std::string path) { Walk(nullptr, set, std::move(path)); }
+void WalkPath(ExtensionSet& set, std::string path, WalkProgress& progress) {
+  Walk(nullptr, set, std::move(path), progress);
+}
+
+void WalkPath(ExtensionSet& set, std::string path) {
+  WalkProgress unwatched;
+  Walk(nullptr, set, std::move(path), unwatched);
+}
 
 void WalkPath(ExtensionSet& set, std::string path, const WalkHooks& hooks) {
-  Walk(&hooks, set, std::move(path));
+  WalkProgress unwatched;
+  Walk(&hooks, set, std::move(path), unwatched);
 }
 
 }  // namespace tressik

@@ -108,5 +108,61 @@ TEST_F(WalkPathTest, KeepsEveryByteOfTheFolderPathInPatternAndChildren) {
   EXPECT_EQ(set, (ExtensionSet{"(null)", "data", "profile", "sys"}));
 }
 
+// A folder tree whose every level a cancel can land in: the files before,
+// inside and after a subfolder.
+void AddCancelTree() {
+  fake::AddFolder("T", {".", "..", "a.txt", "Sub", "z.md"});
+  fake::AddFile("T\\a.txt");
+  fake::AddFolder("T\\Sub", {".", "..", "b.c", "c.h"});
+  fake::AddFile("T\\Sub\\b.c");
+  fake::AddFile("T\\Sub\\c.h");
+  fake::AddFile("T\\z.md");
+}
+
+TEST_F(WalkPathTest, CountsFoldersFilesAndExtensionsFound) {
+  AddCancelTree();
+  fake::AddFile("again.txt");
+  WalkProgress progress;
+  WalkPath(set, "T", progress);
+  WalkPath(set, "again.txt", progress);
+  WalkPath(set, "missing", progress);
+  EXPECT_EQ(progress.folders, 2u);
+  EXPECT_EQ(progress.files, 5u);
+  EXPECT_EQ(progress.extensions, 4u);
+  EXPECT_EQ(set.size(), 4u);
+}
+
+TEST_F(WalkPathTest, StopsSoonAfterACancelWithEverySearchClosed) {
+  struct Case {
+    const char* cancel_on;
+    ExtensionSet found;
+    const char* last_call;  // the walk's last call
+  };
+  const Case cases[] = {
+      {"QueryPathStatus T\\a.txt", {"txt"}, "CloseFolderSearch T\\*.*"},
+      {"StartFolderSearch T\\Sub", {"txt"}, "CloseFolderSearch T\\*.*"},
+      {"QueryPathStatus T\\Sub\\b.c", {"c", "txt"}, "CloseFolderSearch T\\*.*"},
+      {"CloseFolderSearch T\\Sub", {"c", "h", "txt"}, "CloseFolderSearch T\\*.*"},
+      {"QueryPathStatus T", {}, "CloseFolderSearch T\\*.*"},
+  };
+  for (const Case& c : cases) {
+    fake::Reset();
+    AddCancelTree();
+    fake::CancelOnCall(c.cancel_on);
+    ExtensionSet found;
+    WalkProgress progress;
+    EXPECT_FALSE(RunWalk(progress, "Tressik", [&] {
+      WalkPath(found, "T", progress);
+      WalkPath(found, "T", progress);  // a later path is not walked at all
+    }));
+    EXPECT_EQ(found, c.found) << c.cancel_on;
+    EXPECT_EQ(fake::OpenSearches(), 0) << c.cancel_on;
+    const Lines& calls = fake::Calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2], c.last_call) << c.cancel_on;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "QueryPathStatus T"), 1) << c.cancel_on;
+  }
+}
+
 }  // namespace
 }  // namespace tressik

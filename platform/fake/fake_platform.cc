@@ -10,6 +10,7 @@
 #include "platform/clipboard.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
+#include "platform/progress.h"
 
 namespace tressik {
 
@@ -44,6 +45,8 @@ struct State {
   std::vector<std::unique_ptr<Memory>> memory;  // every object ever allocated
   std::string taken;
   std::u16string taken_units;
+  std::string cancel_on;            // "" for never
+  WalkProgress* running = nullptr;  // the walk under way, if any
 };
 
 State& TheState() {
@@ -51,7 +54,12 @@ State& TheState() {
   return state;
 }
 
-void Record(const std::string& line) { TheState().calls.push_back(line); }
+void Record(const std::string& line) {
+  State& state = TheState();
+  state.calls.push_back(line);
+  if (state.running != nullptr && !state.cancel_on.empty() && line.rfind(state.cancel_on, 0) == 0)
+    state.running->cancelled = true;
+}
 
 std::string HandleName(GlobalHandle memory) {
   char name[32];
@@ -126,6 +134,8 @@ void BreakSearchAfter(const std::string& path, int entries) {
 }
 
 int OpenSearches() { return static_cast<int>(TheState().open.size()); }
+
+void CancelOnCall(const std::string& call) { TheState().cancel_on = call; }
 
 ClipboardScript& Clipboard() { return TheState().clipboard; }
 
@@ -241,6 +251,17 @@ std::size_t MultiByteToWideChar(const char* text, std::size_t size, char16_t* un
   Record("MultiByteToWideChar " + std::to_string(size) + " " + std::to_string(capacity) + " -> " +
          std::to_string(written));
   return written;
+}
+
+bool RunWalk(WalkProgress& progress, const char* caption, const std::function<void()>& walk) {
+  TheState().running = &progress;
+  walk();
+  TheState().running = nullptr;
+  Record(std::string("RunWalk [") + caption + "] " + std::to_string(progress.folders) +
+         " folders " + std::to_string(progress.files) + " files " +
+         std::to_string(progress.extensions) + " extensions" +
+         (progress.cancelled ? " cancelled" : ""));
+  return !progress.cancelled;
 }
 
 int MessageBoxA(void* owner, const char* text, const char* caption, unsigned style) {

@@ -26,6 +26,11 @@ void BreakSearchAfter(const std::string& path, int entries);
 // Searches started and not yet closed.
 int OpenSearches();
 
+// Progress. The walk runs inline, on the calling thread, and a RunWalk call
+// is recorded with the counts the walk left. The user cancels as soon as a
+// call that starts with `call` has been recorded.
+void CancelOnCall(const std::string& call);
+
 // Clipboard. Each flag says whether that call succeeds: the first group for
 // the 8-bit text (the first memory object allocated since Reset), the second
 // for the Unicode text (every later one).

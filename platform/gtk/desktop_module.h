@@ -7,6 +7,21 @@
 
 extern "C" {
 
+// How far a walk has come, as the program reads its counters.
+struct TressikProgressCounts {
+  unsigned long long folders;
+  unsigned long long files;
+  unsigned long long extensions;
+};
+
+// What the progress window asks of the program while it shows: the counts so
+// far, and whether the walk has ended (nonzero), without waiting.
+struct TressikWalkWatch {
+  void (*read)(void* context, TressikProgressCounts* counts);
+  int (*ended)(void* context);
+  void* context;
+};
+
 struct TressikDesktop {
   // Makes `size` bytes, copied, the content of the CLIPBOARD selection: at
   // once on X11; on Wayland, which lets only a window with input take the
@@ -21,6 +36,13 @@ struct TressikDesktop {
   // that it outlives the program. Returns at once when none runs, and on
   // Wayland, which has no way to hand it over.
   void (*KeepClipboard)();
+  // Shows a window captioned `caption` with the counts of `watch`, refreshed
+  // a few times a second, and a Cancel button, until the walk has ended or
+  // the user cancels (Cancel, Escape or the close button). Returns nonzero
+  // for a cancel, once the window is gone. A walk that ended leaves the
+  // window on the screen for the box shown next, which takes its place; a
+  // walk that has ended before the call shows nothing at all.
+  int (*ShowProgress)(const char* caption, const TressikWalkWatch* watch);
 };
 
 // Connects to the display that the environment names. Null when that fails.

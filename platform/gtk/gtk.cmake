@@ -14,6 +14,7 @@ add_library(tressik_desktop STATIC
   platform/gtk/clipboard.cc
   platform/gtk/desktop_loader.cc
   platform/gtk/message_box.cc
+  platform/gtk/progress.cc
 )
 target_link_libraries(tressik_desktop PUBLIC tressik_posix ${CMAKE_DL_LIBS})
 target_compile_definitions(tressik_desktop PRIVATE
@@ -53,6 +54,8 @@ add_library(tressik_gtk MODULE
   platform/gtk/module_folder.cc
   platform/gtk/program_icon.cc
   platform/gtk/report_window.cc
+  platform/gtk/progress_window.cc
+  platform/common/progress_text.cc
 )
 set_target_properties(tressik_gtk PROPERTIES
   OUTPUT_NAME tressik-gtk PREFIX "" SUFFIX ".so" CXX_VISIBILITY_PRESET hidden)

@@ -16,6 +16,7 @@
 #include "platform/gtk/desktop_module.h"
 #include "platform/gtk/keeper_start.h"
 #include "platform/gtk/program_icon.h"
+#include "platform/gtk/progress_window.h"
 #include "platform/gtk/report_window.h"
 
 namespace {
@@ -88,7 +89,9 @@ void OfferOnFirstSerial(GdkEvent* event, gpointer /*data*/) {
 int SetClipboardText(const char* bytes, std::size_t size) {
   if (size > G_MAXINT) return 0;  // more than a selection can carry
   served.text.assign(bytes, size);
-  if (OnWayland()) {
+  // The window of a long walk, which the box takes over, has had its focus
+  // already and gets no new one.
+  if (OnWayland() && !ProgressWindowIsActive()) {
     offer_pending = true;
     return 1;
   }
@@ -124,7 +127,8 @@ void ShowMessageBox(const char* text, const char* caption) {
 }  // namespace
 
 extern "C" G_MODULE_EXPORT const TressikDesktop* TressikOpenDesktop() {
-  static const TressikDesktop desktop = {SetClipboardText, ShowMessageBox, KeepClipboard};
+  static const TressikDesktop desktop = {SetClipboardText, ShowMessageBox, KeepClipboard,
+                                         ShowProgressWindow};
   g_set_prgname("tressik");  // the name the desktop entry and its icon go by
   // No arguments: every argument is a path to walk, none an option for GTK.
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;

@@ -9,8 +9,10 @@
 #include <csignal>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/gtk/progress_window.h"
 #include "platform/gtk/shown_text.h"
 
 namespace tressik {
@@ -29,13 +31,69 @@ GdkRectangle WorkArea() {
   return area;
 }
 
+// The view draws its first screen before it has measured any line, and so
+// lays out every line it holds then: 200,000 lines took two seconds, during
+// which the box stayed blank. So it holds a screenful when it is first
+// drawn, and the rest follows at once after.
+constexpr std::size_t kFirstLines = 400;
+
+struct RestOfText {
+  GtkTextBuffer* buffer;  // a reference of its own
+  std::string text;
+};
+
+gboolean AppendRest(gpointer data) {
+  auto* rest = static_cast<RestOfText*>(data);
+  GtkTextIter end;
+  gtk_text_buffer_get_end_iter(rest->buffer, &end);
+  gtk_text_buffer_insert(rest->buffer, &end, rest->text.data(),
+                         static_cast<gint>(rest->text.size()));
+  return G_SOURCE_REMOVE;
+}
+
+void FreeRest(gpointer data) {
+  auto* rest = static_cast<RestOfText*>(data);
+  g_object_unref(rest->buffer);
+  delete rest;
+}
+
+void FreeRestOfHandler(gpointer data, GClosure* /*closure*/) { FreeRest(data); }
+
+// Hands the rest over to an idle call; the handler's own copy goes with it.
+gboolean AppendAfterFirstDraw(GtkWidget* view, cairo_t* /*cairo*/, gpointer data) {
+  auto* rest = static_cast<RestOfText*>(data);
+  auto* handed = new RestOfText{GTK_TEXT_BUFFER(g_object_ref(rest->buffer)), std::move(rest->text)};
+  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, AppendRest, handed, FreeRest);
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(AppendAfterFirstDraw),
+                                       data);
+  return FALSE;
+}
+
+// Where the first `lines` lines of `text` end, after their last line feed;
+// the whole text when it has no more.
+std::size_t EndOfLines(const std::string& text, std::size_t lines) {
+  std::size_t end = 0;
+  for (std::size_t line = 0; line < lines; ++line) {
+    end = text.find('\n', end);
+    if (end == std::string::npos) return text.size();
+    ++end;
+  }
+  return end;
+}
+
 // The text, never read as markup, selectable but not editable. A view rather
 // than a label: it lays out only what is shown, so a long text stays quick.
 GtkWidget* MakeTextView(const std::string& text) {
   GtkWidget* view = gtk_text_view_new();
   GtkTextView* text_view = GTK_TEXT_VIEW(view);
-  gtk_text_buffer_set_text(gtk_text_view_get_buffer(text_view), text.data(),
-                           static_cast<gint>(text.size()));
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(text_view);
+  const std::size_t first = EndOfLines(text, kFirstLines);
+  gtk_text_buffer_set_text(buffer, text.data(), static_cast<gint>(first));
+  if (first < text.size()) {
+    auto* rest = new RestOfText{GTK_TEXT_BUFFER(g_object_ref(buffer)), text.substr(first)};
+    g_signal_connect_data(view, "draw", G_CALLBACK(AppendAfterFirstDraw), rest, FreeRestOfHandler,
+                          static_cast<GConnectFlags>(0));
+  }
   gtk_text_view_set_editable(text_view, FALSE);
   gtk_text_view_set_cursor_visible(text_view, FALSE);
   gtk_text_view_set_left_margin(text_view, 18);
@@ -175,7 +233,8 @@ void DescribeForScreenReaders(GtkWidget* window, GtkWidget* view, const char* ca
 // an owner window that this box does not have.
 void ShowReportWindow(const std::string& report, const char* caption, const CopyFromBox& copy) {
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* window = TakeProgressWindow();  // in the place of a long walk's window
+  if (window == nullptr) window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* box = GTK_WINDOW(window);
   gtk_window_set_title(box, caption);
   gtk_window_set_type_hint(box, GDK_WINDOW_TYPE_HINT_DIALOG);

@@ -25,6 +25,8 @@
 
 #include "platform/gtk/testing/test_support.h"
 #include "platform/gtk/testing/virtual_pointer.h"
+#include "platform/posix/testing/mounts.h"
+#include "platform/posix/testing/slow_tree.h"
 #include "platform/posix/testing/test_tree.h"
 
 namespace tressik {
@@ -531,6 +533,42 @@ TEST_F(WaylandTest, KeepsTheListAfterTheRunUntilAnotherProgramCopies) {
       },
       seconds(2));
   EXPECT_EQ(copied.out, "other");
+}
+
+// A long walk, made so by the tests' FUSE mirror answering late (in a
+// mount namespace of the test's own; root only): its window shows while
+// the walk runs, the box takes it over and gets the clipboard, though the
+// window has had its focus long before; Escape on it cancels the run.
+TEST_F(WaylandTest, ALongWalkShowsItsWindowWhichTheBoxTakesOverOrEscapeCancels) {
+  if (std::string(TRESSIK_MIRROR_FS).empty()) GTEST_SKIP() << "built without libfuse3";
+  const std::string why = test_tree::EnterOwnMountNamespace();
+  if (!why.empty()) GTEST_SKIP() << why;
+  const std::string slow = root_ + "/slow", endless = root_ + "/endless/slow";
+  test_tree::MakeFolder(root_ + "/endless");
+  ASSERT_EQ(test_tree::MountSlowTree(TRESSIK_MIRROR_FS, root_, {8, 50, 3, 60}), "");
+  ASSERT_EQ(test_tree::MountSlowTree(TRESSIK_MIRROR_FS, root_ + "/endless", {1000, 3, 3, 60}), "");
+  StartSway(kKeyboardAndPointer);
+
+  Start({slow});
+  const Box window = FindBox();
+  ASSERT_TRUE(window.found) << "no progress window on sway";
+  ExpectClipboardHolds("x0\nx1\nx2\n");
+  Type({"-k", "Return"});
+  EXPECT_EQ(Finish(seconds(3)), 0);
+
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  copier_ = Spawn({"wl-copy", "--foreground", "the user's own"}, null, null);
+  close(null);
+  ASSERT_TRUE(
+      Await([] { return ReadClipboard("text/plain").out == "the user's own"; }, seconds(5)));
+  Start({endless});
+  ASSERT_TRUE(FindBox().found) << "no progress window on sway";
+  Type({"-k", "Escape"});
+  EXPECT_EQ(Finish(seconds(2)), 0);
+  EXPECT_EQ(ReadClipboard("text/plain").out, "the user's own");
+  EXPECT_EQ(ReadFile(out_path_), "");
+  test_tree::Unmount(slow);
+  test_tree::Unmount(endless);
 }
 
 // A copy made in the box, after another program took the clipboard, holds

@@ -13,8 +13,10 @@ add_library(tressik_posix_base STATIC
   platform/posix/folder_reader.cc
   platform/posix/global_memory.cc
   platform/posix/kept_listings.cc
+  platform/posix/progress_line.cc
   platform/posix/read_ahead.cc
   platform/posix/standard_output.cc
+  platform/posix/walk_thread.cc
 )
 target_include_directories(tressik_posix_base PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tressik_posix_base PUBLIC tressik_platform_common)

@@ -22,14 +22,13 @@
 #include "platform/win32/box_layout.h"
 #include "platform/win32/box_text.h"
 #include "platform/win32/clipboard_owner.h"
+#include "platform/win32/dialog_template.h"
 #include "platform/win32/wide_text.h"
 
 namespace tressik {
 namespace {
 
 constexpr WORD kTextId = 0xFFFF;  // as the system's message box has it
-constexpr WORD kStaticClass = 0x0082;
-constexpr WORD kButtonClass = 0x0080;
 constexpr DWORD kBoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFOREGROUND;
 
 struct BoxContent {
@@ -38,32 +37,8 @@ struct BoxContent {
   HFONT font = nullptr;
 };
 
-// An in-memory dialog template, in 16-bit words: the box, its text and its
-// OK button. Each item starts on a 4-byte boundary; sizes and places are set
-// when the box is laid out.
-using DialogTemplate = std::vector<WORD>;
-
-void AppendDword(DialogTemplate& words, DWORD value) {
-  words.push_back(LOWORD(value));
-  words.push_back(HIWORD(value));
-}
-
-void AppendText(DialogTemplate& words, const std::wstring& text) {
-  for (wchar_t unit : text) words.push_back(static_cast<WORD>(unit));
-  words.push_back(0);
-}
-
-void AppendItem(DialogTemplate& words, DWORD style, WORD id, WORD window_class,
-                const std::wstring& text) {
-  if (words.size() % 2 != 0) words.push_back(0);
-  AppendDword(words, style | WS_CHILD | WS_VISIBLE);
-  AppendDword(words, 0);                        // extended style
-  words.insert(words.end(), {0, 0, 0, 0, id});  // place, size and id
-  words.insert(words.end(), {0xFFFF, window_class});
-  AppendText(words, text);
-  words.push_back(0);  // no creation data
-}
-
+// The box's template: the box, its text and its OK button. Sizes and
+// places are set when the box is laid out.
 DialogTemplate BoxTemplate(const std::wstring& caption) {
   DialogTemplate words;
   AppendDword(words, kBoxStyle);
@@ -71,8 +46,8 @@ DialogTemplate BoxTemplate(const std::wstring& caption) {
   words.insert(words.end(), {2, 0, 0, 0, 0});  // two items; place and size
   words.insert(words.end(), {0, 0});           // no menu, the dialog class
   AppendText(words, caption);
-  AppendItem(words, SS_LEFTNOWORDWRAP | SS_NOPREFIX, kTextId, kStaticClass, L"");
-  AppendItem(words, BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, kButtonClass, L"OK");
+  AppendItem(words, SS_LEFTNOWORDWRAP | SS_NOPREFIX, {0, 0, 0, 0}, kTextId, kStaticClass, L"");
+  AppendItem(words, BS_DEFPUSHBUTTON | WS_TABSTOP, {0, 0, 0, 0}, IDOK, kButtonClass, L"OK");
   return words;
 }
 

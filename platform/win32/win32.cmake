@@ -18,7 +18,9 @@ add_library(tressik_win32 STATIC
   platform/win32/clipboard_owner.cc
   platform/win32/box_text.cc
   platform/win32/box_layout.cc
+  platform/win32/dialog_template.cc
   platform/win32/message_box.cc
+  platform/win32/progress.cc
 )
 target_link_libraries(tressik_win32 PRIVATE gdi32)
 target_include_directories(tressik_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

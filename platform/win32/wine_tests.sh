@@ -93,4 +93,4 @@ if shm=$(mktemp -d /dev/shm/tressikXXXXXX 2>/dev/null); then
   fi
 fi
 
-timeout 480 ctest --test-dir "$build" --output-on-failure "${@:2}"
+timeout 900 ctest --test-dir "$build" --output-on-failure "${@:2}"

@@ -84,10 +84,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: box_probe [--clipboard] FOLDER\n");
     return 2;
   }
+  // The box is the dialog with OK; a long walk's window, shown before it
+  // under the same caption, has Cancel instead.
   HWND box = nullptr;
   for (int attempt = 0; attempt < 600 && box == nullptr; ++attempt) {
     box = ::FindWindowW(L"#32770", L"Tressik");
-    if (box == nullptr || !::IsWindowVisible(box)) {
+    if (box == nullptr || !::IsWindowVisible(box) || ::GetDlgItem(box, IDOK) == nullptr) {
       box = nullptr;
       ::Sleep(100);
     }
