@@ -249,8 +249,10 @@ TEST_F(X11Test, TellsAScreenReaderWhatTheBoxHolds) {
                     "(scripts/install-deps.sh desktop-test installs them)";
   }
   const std::string address_path = root_ + "/bus";
-  const pid_t bus = SpawnToFiles({"dbus-daemon", "--session", "--nofork", "--print-address=1"},
-                                 address_path, "/dev/null");
+  // The bus's socket goes in the test's own folder, not in /tmp.
+  const pid_t bus = SpawnToFiles(
+      {"dbus-daemon", "--session", "--nofork", "--print-address=1", "--address=unix:dir=" + root_},
+      address_path, "/dev/null");
   std::string address;
   ASSERT_TRUE(Await(
       [&] {

@@ -71,6 +71,7 @@ class ProgressWindowTest : public ::testing::Test {
     if (display_ != nullptr) XCloseDisplay(display_);
     test_tree::Unmount(mount_);
     test_tree::RemoveTree(root_);
+    for (const char* side : {".out", ".err", ".copied"}) unlink((root_ + side).c_str());
   }
 
   // A walk of `folders` folders of `files` files, each answer of the file
