@@ -30,7 +30,9 @@ trap cleanup EXIT
 start_virtual_display "$work"
 export HOME="$work/home" WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-mkdir -p "$HOME"
+# wineserver keeps its socket folder in TMPDIR; it goes with the work folder.
+export TMPDIR="$work/tmp"
+mkdir -p "$HOME" "$TMPDIR"
 timeout 120 wineboot -i >/dev/null 2>&1 || true
 timeout 60 wineserver -w
 

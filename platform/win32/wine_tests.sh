@@ -8,6 +8,9 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 
 work=$(mktemp -d /tmp/tressik-wine.XXXXXX)
+# wineserver keeps its socket folder in TMPDIR; it goes with the work folder.
+export TMPDIR="$work/tmp"
+mkdir "$TMPDIR"
 xvfb_pid=
 shm=
 cleanup() {
