@@ -111,8 +111,23 @@ registry_default() { # KEY: the key's default value
   timeout 30 wine reg query "$1" /ve 2>/dev/null | tr -d '\r' |
     sed -n 's/^ *(Default) *REG_SZ *//p'
 }
+# The box of the run started as PID: the clipboard must hold the bytes of
+# EXPECTED while it shows; Return closes it, and the run must end well.
+answer_box() { # EXPECTED PID
+  local window status=0
+  window=$(find_report_window)
+  if [ -z "$window" ]; then
+    echo "no box titled Tressik" >&2
+    status=1
+  else
+    clipboard_holds "$1" || status=1
+    timeout 10 xdotool windowfocus --sync "$window" key --clearmodifiers Return 2>/dev/null || true
+  fi
+  wait "$2" || status=1
+  return "$status"
+}
 run_verb() { # CLASS
-  local key item command window status=0
+  local key item command status=0
   key=$(verb_key "$1")
   item=%1
   [ "$1" = 'Directory\Background' ] && item=%V
@@ -128,15 +143,7 @@ run_verb() { # CLASS
   printf 'not the report' | xclip -selection clipboard -i
   timeout 90 wine cmd /c "Z:${work//\//\\}\\verb.bat" >/dev/null 2>&1 &
   local start=$!
-  window=$(find_report_window)
-  if [ -z "$window" ]; then
-    echo "no box titled Tressik" >&2
-    status=1
-  else
-    clipboard_holds "$work/verb-expected" || status=1
-    timeout 10 xdotool windowfocus --sync "$window" key --clearmodifiers Return 2>/dev/null || true
-  fi
-  wait "$start" || status=1
+  answer_box "$work/verb-expected" "$start" || status=1
   return "$status"
 }
 for class in "${verb_classes[@]}"; do
@@ -154,17 +161,8 @@ send_to() {
   printf 'not the report' | xclip -selection clipboard -i
   timeout 90 wine start /wait "${shortcuts[Send To]}" "Z:${drop//\//\\}" "Z:${work//\//\\}\\notes.md" \
     >/dev/null 2>&1 &
-  local start=$! window status=0
-  window=$(find_report_window)
-  if [ -z "$window" ]; then
-    echo "no box titled Tressik" >&2
-    status=1
-  else
-    clipboard_holds "$work/expected" || status=1
-    timeout 10 xdotool windowfocus --sync "$window" key --clearmodifiers Return 2>/dev/null || true
-  fi
-  wait "$start" || status=1
-  return "$status"
+  local start=$!
+  answer_box "$work/expected" "$start"
 }
 check "Send To with two paths" send_to
 # Wine takes a moment to end the program after its box is gone.
